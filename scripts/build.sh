@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Configures and builds Tavolin into the given folder (default: build). Extra arguments go to cmake.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir="${1:-build}"; shift || true
+cmake -S . -B "$dir" "$@"
+cmake --build "$dir" -j"$(nproc)"

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building, running and testing Tavolin need.
+# Idempotent: apt-get skips what is already there.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+
+BUILD_PKGS=(
+  build-essential cmake pkg-config git
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6sql6-ibase libgl-dev
+  libsimpleini-dev libicu-dev libsodium-dev libcurl4-openssl-dev libarchive-dev libsmbclient-dev
+  firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
+  fonts-liberation2 fontconfig
+)
+TEST_PKGS=(
+  xvfb xauth libbenchmark-dev hyperfine
+  cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
+  firebird3.0-server python3-pyftpdlib
+)
+
+want=("${BUILD_PKGS[@]}")
+if [ "${1:-}" = "--tests" ]; then want+=("${TEST_PKGS[@]}"); fi
+
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update
+  # firebird3.0-server asks for a SYSDBA password through debconf; answer it non-interactively.
+  echo "firebird3.0-server shared/firebird/enabled boolean false" | $SUDO debconf-set-selections || true
+  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi

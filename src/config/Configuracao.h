@@ -1,0 +1,55 @@
+#pragma once
+// The settings record TConf and the settings file "Tavolin.ini" beside the program.
+#include <QPoint>
+#include <QString>
+#include <array>
+
+struct TConfiguracao {
+    qint32 ResolucaoSelo = 150;
+    qint32 LastAto = 0;
+    qint32 PosiSeloCX = 10;
+    qint32 PosiSeloCY = 10;
+    qint32 PosiSeloLX = 10;
+    qint32 PosiSeloLY = 10;
+    std::array<qint32, 4> SeloX{10, 10, 10, 10};
+    std::array<qint32, 4> SeloY{10, 10, 10, 10};
+    QString Tema = QStringLiteral("Iceberg Classico");
+    QString CaminhoServer;
+    bool UsaSeloDLL = true;
+    QString DB;
+};
+
+// The one settings record of the program.
+extern TConfiguracao TConf;
+
+// The main-window state that the settings file keeps but TConf does not. The main window
+// implements it; without one, reading skips these values and writing uses the defaults.
+class EstadoJanela {
+public:
+    virtual ~EstadoJanela() = default;
+    virtual bool usaAreaTransferencia() const = 0;           // BtnClip down
+    virtual void defineUsaAreaTransferencia(bool usa) = 0;   // exactly one of the two buttons down
+    virtual int atoSelecionado() const = 0;                  // selected index of the act list, -1 when none
+    virtual int presetCertidao() const = 0;                  // RG_LocalPrnCert selection
+    virtual void definePresetCertidao(int indice) = 0;       // runs the group's own handler
+    virtual int presetLivro() const = 0;                     // RG_LocalPrnLivro selection
+    virtual void definePresetLivro(int indice) = 0;
+    virtual QPoint posicaoJanela() const = 0;                // x = Left, y = Top
+    virtual void definePosicaoJanela(const QPoint &pos) = 0;
+};
+void DefineEstadoJanela(EstadoJanela *estado);
+EstadoJanela *EstadoJanelaAtual();
+
+// The settings file: "Tavolin.ini" in the program's folder unless a test names another.
+void DefineArquivoConfiguracao(const QString &caminho);
+QString ArquivoConfiguracao();
+
+void LeConfiguracao();
+void GravaConfiguracao();
+void GravaPosicaoPredefinida(bool Iscert, qint32 Slot);
+
+// Settings that the program reads but GravaConfiguracao never writes (the database account in
+// [DB], the stamp's validation address, the network share root): read from the same file.
+QString LeValorConfiguracao(const QString &secao, const QString &chave, const QString &padrao);
+// Writes one such value (the setup and the tests use it); keeps every other line of the file.
+void GravaValorConfiguracao(const QString &secao, const QString &chave, const QString &valor);

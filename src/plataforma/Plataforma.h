@@ -1,0 +1,38 @@
+#pragma once
+// Operating-system services behind one interface; posix/ and windows/ hold the implementations.
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <optional>
+
+namespace plataforma {
+
+// Milliseconds since an arbitrary start, as an unsigned 32-bit counter that wraps.
+quint32 ContadorMs();
+
+// A program file's version record: the string table 040904E4 with FileVersion and Comments.
+struct RegistroVersao {
+    bool existe = false;     // the file has a version record at all
+    bool temTabela = false;  // the record has the 040904E4 table
+    std::optional<QString> fileVersion;
+    std::optional<QString> comments;
+};
+RegistroVersao LeRegistroVersao(const QString &caminhoPrograma);
+
+// The file name of a shared library named after its base: "NerixGeral" gives
+// "libNerixGeral.so" on Linux and "NerixGeral.dll" on Windows.
+QString NomeBiblioteca(const QString &base);
+
+// Where the desktop mounts network shares: \\HOST\SHARE\rest is reached under
+// <raiz>/HOST/SHARE/rest. Taken from the settings at start-up.
+void DefineRaizCompartilhamentos(const QString &raiz);
+QString RaizCompartilhamentos();
+
+// A path as the specification's Windows forms write it (\\HOST\SHARE\..., backslashes) turned into
+// a path this system can open. Other paths only have their backslashes made into slashes.
+QString CaminhoLocal(const QString &caminho);
+
+// Starts a program detached (through the shell on Windows). False when it could not start.
+bool IniciaPrograma(const QString &programa, const QStringList &argumentos, bool minimizado);
+
+}  // namespace plataforma

@@ -1,0 +1,69 @@
+// Linux implementation of the operating-system services.
+#include "plataforma/Plataforma.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <time.h>
+
+namespace plataforma {
+
+quint32 ContadorMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    const quint64 ms = quint64(ts.tv_sec) * 1000u + quint64(ts.tv_nsec) / 1000000u;
+    return quint32(ms);  // wraps like the Windows tick count
+}
+
+QString NomeBiblioteca(const QString &base)
+{
+    return QStringLiteral("lib") + base + QStringLiteral(".so");
+}
+
+namespace {
+QString &raiz()
+{
+    static QString valor = QStringLiteral("/mnt/rede");
+    return valor;
+}
+}  // namespace
+
+void DefineRaizCompartilhamentos(const QString &r)
+{
+    raiz() = r;
+}
+
+QString RaizCompartilhamentos()
+{
+    return raiz();
+}
+
+QString CaminhoLocal(const QString &caminho)
+{
+    QString c = caminho;
+    if (c.startsWith(QLatin1String("\\\\"))) {
+        // \\HOST\SHARE\rest: a network share, mounted under the root.
+        c = c.mid(2);
+        c.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        return QDir::cleanPath(raiz() + QLatin1Char('/') + c) + (caminho.endsWith(QLatin1Char('\\')) ? QStringLiteral("/") : QString());
+    }
+    static const QRegularExpression unidade(QStringLiteral("^([A-Za-z]):[\\\\/]"));
+    const auto m = unidade.match(c);
+    if (m.hasMatch()) {
+        // X:\rest: a mapped drive, mounted under the root by its letter.
+        QString resto = c.mid(3);
+        resto.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        return QDir::cleanPath(raiz() + QLatin1Char('/') + m.captured(1).toUpper() + QLatin1Char('/') + resto) + (caminho.endsWith(QLatin1Char('\\')) ? QStringLiteral("/") : QString());
+    }
+    c.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return c;
+}
+
+bool IniciaPrograma(const QString &programa, const QStringList &argumentos, bool /*minimizado*/)
+{
+    return QProcess::startDetached(programa, argumentos);
+}
+
+}  // namespace plataforma
