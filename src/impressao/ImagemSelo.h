@@ -1,0 +1,27 @@
+#pragma once
+// The stamp picture for the clipboard: a 220 × 106 pixel vector picture at 96 dpi (SVG, texts kept
+// as text) with a PNG rendering beside it, shown also on the main window.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QMimeData;
+class QWidget;
+
+struct ImagemSelo {
+    QByteArray svg;  // image/svg+xml
+    QImage png;      // the same picture rendered, 220 × 106, transparent outside the text cells
+};
+// The picture for a seal display text with fonts scaled by the given resolution.
+ImagemSelo CriaImagemSelo(const QString &seloExibicao, int resolucao);
+
+// Replaces the clipboard's contents by the stamp picture (TConf.ResolucaoSelo), shows it in img and
+// makes img and lblTraslado visible. When the clipboard cannot be written it raises Erro and leaves
+// img and lblTraslado as they were.
+void GeraImagemSelo(const QString &S, QLabel *img, QWidget *lblTraslado);
+
+// Writes mime data to the clipboard (takes ownership); raises Erro when it cannot. Tests replace it.
+using EscritorAreaTransferencia = std::function<void(QMimeData *)>;
+void DefineEscritorAreaTransferencia(EscritorAreaTransferencia escritor);  // empty: the system's
