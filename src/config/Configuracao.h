@@ -23,7 +23,8 @@ struct TConfiguracao {
 extern TConfiguracao TConf;
 
 // The main-window state that the settings file keeps but TConf does not. The main window
-// implements it; without one, reading skips these values and writing uses the defaults.
+// implements it; without one, reading skips these values and writing uses the values last read
+// from the file (the defaults before any read), and TConf.LastAto for the act.
 class EstadoJanela {
 public:
     virtual ~EstadoJanela() = default;
@@ -53,3 +54,13 @@ void GravaPosicaoPredefinida(bool Iscert, qint32 Slot);
 QString LeValorConfiguracao(const QString &secao, const QString &chave, const QString &padrao);
 // Writes one such value (the setup and the tests use it); keeps every other line of the file.
 void GravaValorConfiguracao(const QString &secao, const QString &chave, const QString &valor);
+
+// Test seams for the write path.
+namespace ConfiguracaoTeste {
+// From now on every write stops after this many bytes, as if the program died or the disk filled
+// up midway (negative: writes complete again).
+void FalhaGravacaoApos(qint64 bytes);
+// The clerk is told once per run that the file cannot be written; this makes the next failure
+// tell again.
+void ReiniciaAviso();
+}  // namespace ConfiguracaoTeste
