@@ -1,0 +1,164 @@
+// Network enumeration on Linux through SMB browsing (libsmbclient): the root lists the workgroups,
+// a workgroup its servers, a server its shares. Without libsmbclient there is nothing to list.
+#include "plataforma/EnumeracaoRede.h"
+#include "plataforma/Plataforma.h"
+
+#ifdef TAVOLIN_SMBCLIENT
+#include <QByteArray>
+#include <QUrl>
+
+#include <libsmbclient.h>
+
+#include <cstring>
+#include <memory>
+#endif
+
+namespace plataforma {
+
+#ifdef TAVOLIN_SMBCLIENT
+namespace {
+
+// Time for one connection or name lookup, and for a whole walk from the root: the walk runs on
+// the GUI thread, so a network without a browse master must give up quickly.
+constexpr int TempoConexaoMs = 2000;
+constexpr quint32 PrazoVarreduraMs = 6000;
+
+quint32 g_inicioVarredura = 0;
+
+void autenticacaoAnonima(const char *, const char *, char *, int, char *usuario, int tamUsuario, char *senha,
+                         int tamSenha)
+{
+    // Browsing is anonymous: the walk never asks the clerk for an account.
+    if (tamUsuario > 0)
+        usuario[0] = '\0';
+    if (tamSenha > 0)
+        senha[0] = '\0';
+}
+
+struct LiberaContexto {
+    void operator()(SMBCCTX *ctx) const { smbc_free_context(ctx, 1); }
+};
+
+SMBCCTX *contexto()
+{
+    static std::unique_ptr<SMBCCTX, LiberaContexto> ctx;
+    static bool tentou = false;
+    if (!tentou) {
+        tentou = true;
+        SMBCCTX *c = smbc_new_context();
+        if (!c)
+            return nullptr;
+        smbc_setDebug(c, 0);
+        smbc_setTimeout(c, TempoConexaoMs);
+        smbc_setOptionUseKerberos(c, false);
+        smbc_setOptionFallbackAfterKerberos(c, true);
+        smbc_setOptionUseCCache(c, false);
+        smbc_setFunctionAuthData(c, autenticacaoAnonima);
+        if (!smbc_init_context(c)) {
+            smbc_free_context(c, 1);
+            return nullptr;
+        }
+        ctx.reset(c);
+    }
+    return ctx.get();
+}
+
+bool prazoEsgotado()
+{
+    return quint32(ContadorMs() - g_inicioVarredura) > PrazoVarreduraMs;
+}
+
+QByteArray parteUrl(const QString &nome)
+{
+    return QUrl::toPercentEncoding(nome);
+}
+
+// The smb:// address of a level: the root, a workgroup or a server.
+bool enderecoDe(const RecursoRede *pai, QByteArray &url)
+{
+    if (!pai) {
+        url = "smb://";
+        return true;
+    }
+    QString nome = pai->lpRemoteName;
+    if (pai->dwDisplayType == RESOURCEDISPLAYTYPE_DOMAIN) {
+        url = "smb://" + parteUrl(nome);
+        return !nome.isEmpty();
+    }
+    if (pai->dwDisplayType == RESOURCEDISPLAYTYPE_SERVER) {
+        while (nome.startsWith(QLatin1Char('\\')))
+            nome.remove(0, 1);
+        url = "smb://" + parteUrl(nome);
+        return !nome.isEmpty();
+    }
+    return false;
+}
+
+}  // namespace
+
+ResultadoEnumeracao EnumeraRecursosSistema(quint32 tipo, const RecursoRede *pai)
+{
+    ResultadoEnumeracao r;
+    if (!pai)
+        g_inicioVarredura = ContadorMs();
+    else if (prazoEsgotado())
+        return r;
+    if (tipo != RESOURCETYPE_DISK && tipo != 0)
+        return r;  // only disk resources are browsed
+    QByteArray url;
+    if (!enderecoDe(pai, url))
+        return r;
+    SMBCCTX *ctx = contexto();
+    if (!ctx)
+        return r;
+
+    SMBCFILE *dir = smbc_getFunctionOpendir(ctx)(ctx, url.constData());
+    if (!dir)
+        return r;
+    const QString servidor = pai && pai->dwDisplayType == RESOURCEDISPLAYTYPE_SERVER ? pai->lpRemoteName : QString();
+    while (struct smbc_dirent *e = smbc_getFunctionReaddir(ctx)(ctx, dir)) {
+        const QString nome = QString::fromUtf8(e->name);
+        if (nome.isEmpty())
+            continue;
+        RecursoRede rec;
+        rec.dwType = RESOURCETYPE_DISK;
+        rec.lpComment = QString::fromUtf8(e->comment);
+        rec.lpProvider = QStringLiteral("SMB");
+        switch (e->smbc_type) {
+        case SMBC_WORKGROUP:
+            rec.dwDisplayType = RESOURCEDISPLAYTYPE_DOMAIN;
+            rec.dwUsage = RESOURCEUSAGE_CONTAINER;
+            rec.lpRemoteName = nome;
+            break;
+        case SMBC_SERVER:
+            rec.dwDisplayType = RESOURCEDISPLAYTYPE_SERVER;
+            rec.dwUsage = RESOURCEUSAGE_CONTAINER;
+            rec.lpRemoteName = QStringLiteral("\\\\") + nome;
+            break;
+        case SMBC_FILE_SHARE:
+            if (nome.endsWith(QLatin1Char('$')))
+                continue;  // hidden shares are not listed by the system either
+            rec.dwDisplayType = RESOURCEDISPLAYTYPE_SHARE;
+            rec.dwUsage = RESOURCEUSAGE_CONNECTABLE;
+            rec.lpRemoteName = servidor + QLatin1Char('\\') + nome;
+            break;
+        default:
+            continue;  // printers, IPC, files: not disk resources of the network
+        }
+        r.recursos.append(rec);
+    }
+    smbc_getFunctionClosedir(ctx)(ctx, dir);
+    r.ok = true;
+    return r;
+}
+
+#else
+
+ResultadoEnumeracao EnumeraRecursosSistema(quint32, const RecursoRede *)
+{
+    return {};
+}
+
+#endif
+
+}  // namespace plataforma
