@@ -1,5 +1,6 @@
 #pragma once
 // Small routines shared by the whole program.
+#include <QLocale>
 #include <QString>
 #include <QtGlobal>
 
@@ -9,6 +10,8 @@ QString PreencheEsquerda(const QString &texto, int largura, QChar preenche);
 QString Int64ParaTexto(qint64 valor);
 // Fixed-point text with the user's decimal and thousands separators; decimals above 15 count as 15.
 QString FormataNumero(int decimais, double valor);
+// The same with the separators of the given locale.
+QString FormataNumero(int decimais, double valor, const QLocale &local);
 // The text without any occurrence of the character.
 QString RemoveCaractere(QChar c, const QString &texto);
 // Busy wait on the millisecond tick counter; the calling thread processes nothing meanwhile.

@@ -1,8 +1,64 @@
 #pragma once
 // The modal message dialog through which every question and warning reaches the clerk.
 #include <QChar>
+#include <QDialog>
 #include <QList>
+#include <QPixmap>
 #include <QString>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+// The dialog window. Created for one call and destroyed when the call returns.
+class TDisplayMsgFrm : public QDialog {
+public:
+    // What a button does besides answering: decides its icon and whether Escape reaches it.
+    enum class Papel { Nenhum, OK, Sim, Nao, Cancela, Todos, Repete, Ajuda };
+
+    explicit TDisplayMsgFrm(QWidget *dono = nullptr);
+
+    // Lays the buttons out for the kind (its absolute value) and the buttons text.
+    void preparaBotoes(int tipo, const QString &botoes);
+    // Puts the text in, wrapped, with the vertical scroll bar only when it is needed.
+    void defineTexto(const QString &texto);
+    // The role given to a button by the kind, and whether Escape presses it.
+    Papel papel(const QPushButton *botao) const;
+    // The button Escape presses, or null.
+    QPushButton *botaoEscape() const;
+
+    QLabel *imgAtencao = nullptr;
+    QLabel *imgErro = nullptr;
+    QScrollArea *ScrollBox = nullptr;
+    QLabel *MsgLbl = nullptr;
+    QFrame *painelBotoes = nullptr;
+    QPushButton *BotaoSim = nullptr;
+    QPushButton *BotaoOk = nullptr;
+    QPushButton *BotaoNao = nullptr;
+    // The button icons: 0 confirm, 1 no, 2 cancel, 3 all, 4 retry, 5 help.
+    QList<QPixmap> Imagens;
+    bool UsaDelay = false;
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    void keyPressEvent(QKeyEvent *evento) override;
+
+private:
+    void BotaoClick(QPushButton *botao);
+    void defineBotao(QPushButton *botao, const QString &legenda, Papel papel, int icone, bool escape);
+    void bloqueiaBotoes();
+    QPushButton *primeiroVisivel() const;
+
+    struct Funcao {
+        Papel papel = Papel::Nenhum;
+        bool escape = false;
+    };
+    Funcao m_funcao[3];
+};
+
+// The answer a caption gives: the character after its first "&", else its first character.
+QChar RespostaDaLegenda(const QString &legenda);
 
 // Shows the dialog and returns the character after the first "&" of the pressed button's caption.
 // kind 1: OK; 2: "&Sim" "&Não"; 3: "&Sim" "&Não" + a third from `botoes`; other kinds: the

@@ -1,8 +1,21 @@
 #pragma once
 // The wait notice shown while the GUI thread does long work.
 #include <QString>
+#include <QWidget>
 
-class QWidget;
+class QFrame;
+class QLabel;
+
+// The notice window: borderless, 307 x 79, above the other windows, centred on its owner.
+class TFrmWait : public QWidget {
+public:
+    explicit TFrmWait(QWidget *dono);
+    // Centres the window on its owner when it is shown, else on the screen.
+    void centraliza();
+
+    QFrame *painel = nullptr;
+    QLabel *msg = nullptr;
+};
 
 // Shows the notice with the text ("A G U A R D E . . ." when empty) and paints it at once.
 void MostraEspera(const QString &texto);
@@ -15,4 +28,6 @@ bool Visivel();
 QString Texto();
 int VezesMostrada();
 void Zera();
+// The notice window, or null before the first MostraEspera.
+TFrmWait *Janela();
 }  // namespace EsperaTeste
