@@ -1,0 +1,442 @@
+#include "Estoque.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nerix {
+
+namespace {
+
+bool alfanumerico(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+std::string escapa(std::string_view valor)
+{
+    std::string saida;
+    saida.reserve(valor.size());
+    for (const char c : valor) {
+        switch (c) {
+        case '\\': saida += "\\\\"; break;
+        case '\t': saida += "\\t"; break;
+        case '\n': saida += "\\n"; break;
+        case '\r': saida += "\\r"; break;
+        default: saida += c;
+        }
+    }
+    return saida;
+}
+
+std::string desescapa(std::string_view valor)
+{
+    std::string saida;
+    saida.reserve(valor.size());
+    for (std::size_t i = 0; i < valor.size(); ++i) {
+        char c = valor[i];
+        if (c == '\\' && i + 1 < valor.size()) {
+            const char s = valor[++i];
+            c = s == 't' ? '\t' : s == 'n' ? '\n' : s == 'r' ? '\r' : s;
+        }
+        saida += c;
+    }
+    return saida;
+}
+
+// The file lock beside the stock; the stock itself is replaced by rename, so it cannot carry it.
+class Trava {
+public:
+    Trava(const std::string &arquivo, bool exclusiva)
+    {
+        const std::string nome = arquivo + ".lock";
+        m_fd = ::open(nome.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (m_fd < 0)
+            throw ErroEstoque("não foi possível abrir " + nome + ": " + std::strerror(errno));
+        int r;
+        do {
+            r = ::flock(m_fd, exclusiva ? LOCK_EX : LOCK_SH);
+        } while (r != 0 && errno == EINTR);
+        if (r != 0) {
+            ::close(m_fd);
+            throw ErroEstoque("não foi possível travar " + nome + ": " + std::strerror(errno));
+        }
+    }
+    ~Trava() { ::close(m_fd); }  // closing releases the lock
+    Trava(const Trava &) = delete;
+    Trava &operator=(const Trava &) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+// Whole file; false when it does not exist.
+bool leArquivo(const std::string &arquivo, std::string &texto)
+{
+    const int fd = ::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return false;
+        throw ErroEstoque("não foi possível ler " + arquivo + ": " + std::strerror(errno));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        texto.reserve(std::size_t(st.st_size));
+    char bloco[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, bloco, sizeof bloco);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            throw ErroEstoque("não foi possível ler " + arquivo + ": " + std::strerror(e));
+        }
+        if (n == 0)
+            break;
+        texto.append(bloco, std::size_t(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+// Writes the new stock beside the old one, flushes it to disk and renames it over the old.
+void gravaArquivo(const std::string &arquivo, const std::string &texto)
+{
+    const std::string novo = arquivo + ".novo";
+    const int fd = ::open(novo.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw ErroEstoque("não foi possível criar " + novo + ": " + std::strerror(errno));
+    std::size_t feito = 0;
+    while (feito < texto.size()) {
+        const ssize_t n = ::write(fd, texto.data() + feito, texto.size() - feito);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int e = errno;
+            ::close(fd);
+            ::unlink(novo.c_str());
+            throw ErroEstoque("não foi possível gravar " + novo + ": " + std::strerror(e));
+        }
+        feito += std::size_t(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        const int e = errno;
+        ::unlink(novo.c_str());
+        throw ErroEstoque("não foi possível gravar " + novo + ": " + std::strerror(e));
+    }
+    if (::rename(novo.c_str(), arquivo.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(novo.c_str());
+        throw ErroEstoque("não foi possível substituir " + arquivo + ": " + std::strerror(e));
+    }
+}
+
+std::string apara(std::string s)
+{
+    const auto vazio = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && vazio(s.back()))
+        s.pop_back();
+    std::size_t i = 0;
+    while (i < s.size() && vazio(s[i]))
+        ++i;
+    return s.substr(i);
+}
+
+std::string minusculas(std::string s)
+{
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return s;
+}
+
+// Windows-1252 bytes 0x80 to 0x9F; 0 marks the bytes that have no character.
+constexpr char32_t kFaixa80[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void poeUtf8(std::string &s, char32_t c)
+{
+    if (c < 0x80) {
+        s += char(c);
+    } else if (c < 0x800) {
+        s += char(0xC0 | (c >> 6));
+        s += char(0x80 | (c & 0x3F));
+    } else {
+        s += char(0xE0 | (c >> 12));
+        s += char(0x80 | ((c >> 6) & 0x3F));
+        s += char(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+bool NumeroValido(std::string_view numero)
+{
+    if (numero.size() != kTamanhoNumero)
+        return false;
+    for (const char c : numero)
+        if (!alfanumerico(c))
+            return false;
+    return true;
+}
+
+bool CodigoValido(std::string_view codigo)
+{
+    if (codigo.size() != kTamanhoCodigo)
+        return false;
+    for (const char c : codigo)
+        if (!alfanumerico(c))
+            return false;
+    return true;
+}
+
+Estoque::Estoque(std::string texto) : m_texto(std::move(texto))
+{
+    indexa();
+}
+
+void Estoque::indexa()
+{
+    m_linhas.clear();
+    std::size_t pos = 0;
+    std::size_t numeroLinha = 0;
+    while (pos < m_texto.size()) {
+        ++numeroLinha;
+        std::size_t fim = m_texto.find('\n', pos);
+        if (fim == std::string::npos)
+            fim = m_texto.size();
+        std::string_view linha(m_texto.data() + pos, fim - pos);
+        if (!linha.empty() && linha.back() == '\r')
+            linha.remove_suffix(1);
+        if (!linha.empty() && linha.front() != '#') {
+            const bool ok = linha.size() >= kTamanhoNumero + kTamanhoCodigo + 3 &&
+                            NumeroValido(linha.substr(0, kTamanhoNumero)) && linha[kTamanhoNumero] == '\t' &&
+                            CodigoValido(linha.substr(kTamanhoNumero + 1, kTamanhoCodigo)) &&
+                            linha[kTamanhoNumero + kTamanhoCodigo + 1] == '\t' &&
+                            std::string_view("LRUD").find(linha[kTamanhoNumero + kTamanhoCodigo + 2]) != std::string_view::npos &&
+                            (linha.size() == kTamanhoNumero + kTamanhoCodigo + 3 ||
+                             linha[kTamanhoNumero + kTamanhoCodigo + 3] == '\t');
+            if (!ok)
+                throw ErroEstoque("estoque danificado na linha " + std::to_string(numeroLinha));
+            m_linhas.push_back({pos, pos + linha.size()});
+        }
+        pos = fim + 1;
+    }
+}
+
+std::string_view Estoque::Texto(std::size_t i) const
+{
+    const Linha &l = m_linhas[i];
+    return std::string_view(m_texto.data() + l.inicio, l.fim - l.inicio);
+}
+
+std::vector<std::string> Estoque::Campos(std::size_t i) const
+{
+    std::vector<std::string> campos;
+    std::string_view t = Texto(i);
+    for (;;) {
+        const std::size_t tab = t.find('\t');
+        campos.push_back(desescapa(t.substr(0, tab)));
+        if (tab == std::string_view::npos)
+            break;
+        t.remove_prefix(tab + 1);
+    }
+    return campos;
+}
+
+std::size_t Estoque::Procura(std::string_view numero) const
+{
+    if (numero.size() != kTamanhoNumero)
+        return npos;
+    for (std::size_t i = 0; i < m_linhas.size(); ++i)
+        if (Numero(i) == numero)
+            return i;
+    return npos;
+}
+
+std::size_t Estoque::PrimeiroLivre() const
+{
+    for (std::size_t i = 0; i < m_linhas.size(); ++i) {
+        const char e = Estado(i);
+        if (e == 'L' || e == 'D')
+            return i;
+    }
+    return npos;
+}
+
+std::string CodificaLinha(const std::vector<std::string> &campos)
+{
+    std::string linha;
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        if (i)
+            linha += '\t';
+        linha += escapa(campos[i]);
+    }
+    return linha;
+}
+
+void Estoque::Troca(std::size_t i, const std::vector<std::string> &campos)
+{
+    const std::string nova = CodificaLinha(campos);
+    const Linha l = m_linhas[i];
+    m_texto.replace(l.inicio, l.fim - l.inicio, nova);
+    const std::ptrdiff_t diferenca = std::ptrdiff_t(nova.size()) - std::ptrdiff_t(l.fim - l.inicio);
+    m_linhas[i].fim = l.inicio + nova.size();
+    for (std::size_t j = i + 1; j < m_linhas.size(); ++j) {
+        m_linhas[j].inicio = std::size_t(std::ptrdiff_t(m_linhas[j].inicio) + diferenca);
+        m_linhas[j].fim = std::size_t(std::ptrdiff_t(m_linhas[j].fim) + diferenca);
+    }
+}
+
+void Estoque::Acrescenta(const std::vector<std::pair<std::string, std::string>> &selos)
+{
+    if (m_texto.empty())
+        m_texto = "# estoque de selos NerixGeral\n";
+    else if (m_texto.back() != '\n')
+        m_texto += '\n';
+    for (const auto &[numero, codigo] : selos) {
+        const std::size_t inicio = m_texto.size();
+        m_texto += numero;
+        m_texto += '\t';
+        m_texto += codigo;
+        m_texto += "\tL";
+        m_linhas.push_back({inicio, m_texto.size()});
+        m_texto += '\n';
+    }
+}
+
+std::string HoraAtual()
+{
+    const std::time_t agora = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&agora, &local);
+    char texto[32];
+    std::strftime(texto, sizeof texto, "%Y-%m-%d %H:%M:%S", &local);
+    return texto;
+}
+
+void AlteraEstoque(const std::string &arquivo, bool criaSeFaltar, const std::function<bool(Estoque &)> &altera)
+{
+    Trava trava(arquivo, true);
+    std::string texto;
+    if (!leArquivo(arquivo, texto) && !criaSeFaltar)
+        throw ErroEstoque("o estoque " + arquivo + " não existe");
+    Estoque estoque(std::move(texto));
+    if (altera(estoque))
+        gravaArquivo(arquivo, estoque.Conteudo());
+}
+
+Estoque LeEstoque(const std::string &arquivo)
+{
+    Trava trava(arquivo, false);
+    std::string texto;
+    if (!leArquivo(arquivo, texto))
+        throw ErroEstoque("o estoque " + arquivo + " não existe");
+    return Estoque(std::move(texto));
+}
+
+std::string ArquivoDoIni(const std::string &caminhoIni)
+{
+    std::ifstream ini(caminhoIni, std::ios::binary);
+    if (!ini)
+        return {};
+    std::string linha;
+    std::string secao;
+    bool primeira = true;
+    while (std::getline(ini, linha)) {
+        if (primeira && linha.rfind("\xEF\xBB\xBF", 0) == 0)
+            linha.erase(0, 3);
+        primeira = false;
+        linha = apara(linha);
+        if (linha.empty() || linha[0] == ';' || linha[0] == '#')
+            continue;
+        if (linha.front() == '[' && linha.back() == ']') {
+            secao = minusculas(apara(linha.substr(1, linha.size() - 2)));
+            continue;
+        }
+        const std::size_t igual = linha.find('=');
+        if (secao != "estoque" || igual == std::string::npos)
+            continue;
+        if (minusculas(apara(linha.substr(0, igual))) != "arquivo")
+            continue;
+        const std::string valor = apara(linha.substr(igual + 1));
+        if (valor.empty())
+            return {};
+        const std::filesystem::path caminho(valor);
+        if (caminho.is_absolute())
+            return caminho.string();
+        std::error_code erro;
+        const auto pasta = std::filesystem::absolute(std::filesystem::path(caminhoIni), erro).parent_path();
+        return (pasta / caminho).lexically_normal().string();
+    }
+    return {};
+}
+
+std::string Utf8DeWindows1252(std::string_view bytes)
+{
+    std::string saida;
+    saida.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        char32_t c = b;
+        if (b >= 0x80 && b < 0xA0 && kFaixa80[b - 0x80])
+            c = kFaixa80[b - 0x80];
+        poeUtf8(saida, c);
+    }
+    return saida;
+}
+
+std::string Windows1252DeUtf8(std::string_view texto)
+{
+    std::string saida;
+    for (std::size_t i = 0; i < texto.size();) {
+        const unsigned char b = static_cast<unsigned char>(texto[i]);
+        char32_t c;
+        std::size_t n;
+        if (b < 0x80) {
+            c = b;
+            n = 1;
+        } else if ((b & 0xC0) == 0x80) {
+            c = 0xFFFD;  // a stray continuation byte
+            n = 1;
+        } else if ((b & 0xE0) == 0xC0) {
+            c = b & 0x1F;
+            n = 2;
+        } else if ((b & 0xF0) == 0xE0) {
+            c = b & 0x0F;
+            n = 3;
+        } else {
+            c = b & 0x07;
+            n = 4;
+        }
+        if (i + n > texto.size())
+            n = texto.size() - i;
+        for (std::size_t k = 1; k < n; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(texto[i + k]) & 0x3F);
+        i += n;
+        char saidaByte = '?';
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            saidaByte = char(c);
+        } else {
+            for (int k = 0; k < 32; ++k)
+                if (kFaixa80[k] && kFaixa80[k] == c)
+                    saidaByte = char(0x80 + k);
+        }
+        saida += saidaByte;
+    }
+    return saida;
+}
+
+}  // namespace nerix

@@ -1,0 +1,98 @@
+#pragma once
+// The seal stock file shared by the library and the stock tool.
+//
+// One text file (UTF-8), one seal per line in load order, fields separated by tabs:
+//   number, random code, state, then the data of the state:
+//   R (reserved): user, system code, system name, time
+//   U (used):     user, system code, system name, time of the draw, record number, book, page,
+//                 term, act type, charge code, user of the confirmation, time of the confirmation
+//   D (handed back, free again): user and time of the hand-back
+//   L (free): nothing
+// Lines starting with '#' are comments. Tabs, line breaks and backslashes inside values are
+// written as \t, \n, \r and \\.
+//
+// Every change takes an exclusive lock on "<stock>.lock", reads the stock, writes the whole new
+// stock to "<stock>.novo" and renames it over the old one, so several processes never hand out the
+// same seal and a process killed at any moment leaves either the old or the new stock whole.
+#include <cstddef>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nerix {
+
+class ErroEstoque : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+constexpr std::size_t kTamanhoNumero = 9;
+constexpr std::size_t kTamanhoCodigo = 3;
+
+// A seal number or random code as the stock accepts them: upper-case letters and digits.
+bool NumeroValido(std::string_view numero);
+bool CodigoValido(std::string_view codigo);
+
+// The whole stock held in memory as its file's text; a change replaces one line in place.
+class Estoque {
+public:
+    // Parses and checks the text; raises ErroEstoque naming the first bad line.
+    explicit Estoque(std::string texto);
+
+    struct Linha {
+        std::size_t inicio = 0;  // offset of the line in the text
+        std::size_t fim = 0;     // offset of its line break (or of the end)
+    };
+    std::size_t Quantidade() const { return m_linhas.size(); }
+    std::string_view Texto(std::size_t i) const;
+    std::string_view Numero(std::size_t i) const { return Texto(i).substr(0, kTamanhoNumero); }
+    std::string_view Codigo(std::size_t i) const { return Texto(i).substr(kTamanhoNumero + 1, kTamanhoCodigo); }
+    char Estado(std::size_t i) const { return Texto(i)[kTamanhoNumero + kTamanhoCodigo + 2]; }
+    // The decoded fields of line i (number, code, state, state data).
+    std::vector<std::string> Campos(std::size_t i) const;
+
+    // Index of the seal with that number, or npos.
+    std::size_t Procura(std::string_view numero) const;
+    // Index of the first free seal (free or handed back) in load order, or npos.
+    std::size_t PrimeiroLivre() const;
+
+    // Replaces line i by the given fields (encoded here).
+    void Troca(std::size_t i, const std::vector<std::string> &campos);
+    // Appends seals (already checked) at the end, free.
+    void Acrescenta(const std::vector<std::pair<std::string, std::string>> &selos);
+
+    const std::string &Conteudo() const { return m_texto; }
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+private:
+    void indexa();
+    std::string m_texto;
+    std::vector<Linha> m_linhas;
+};
+
+// Encodes one line from its fields.
+std::string CodificaLinha(const std::vector<std::string> &campos);
+
+// The local time as "yyyy-mm-dd hh:mm:ss".
+std::string HoraAtual();
+
+// Runs a change of the stock file under the exclusive lock. The function gets the stock read
+// from the file (empty when the file does not exist yet, if criaSeFaltar) and returns whether it
+// changed it; a changed stock is written to a new file and renamed over the old one.
+// Raises ErroEstoque when the stock cannot be read, parsed or written.
+void AlteraEstoque(const std::string &arquivo, bool criaSeFaltar, const std::function<bool(Estoque &)> &altera);
+
+// Reads the stock under a shared lock.
+Estoque LeEstoque(const std::string &arquivo);
+
+// The stock file named by an ini (section Estoque, key Arquivo; a relative path is taken from the
+// ini's folder); empty when the ini or the key is missing.
+std::string ArquivoDoIni(const std::string &caminhoIni);
+
+// Windows-1252 bytes to UTF-8 and back ('?' for a character without a Windows-1252 form).
+std::string Utf8DeWindows1252(std::string_view bytes);
+std::string Windows1252DeUtf8(std::string_view texto);
+
+}  // namespace nerix
