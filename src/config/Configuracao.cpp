@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <SimpleIni.h>
 
@@ -100,9 +99,42 @@ bool Ascii(const QByteArray &bytes)
 
 bool Utf8Valido(const QByteArray &bytes)
 {
-    QStringDecoder decodificador(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decodificador.decode(bytes);
-    return !decodificador.hasError();
+    int i = 0;
+    const int n = bytes.size();
+    while (i < n) {
+        const auto b = static_cast<unsigned char>(bytes.at(i));
+        int seguem;
+        char32_t cp;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            seguem = 1;
+            cp = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            seguem = 2;
+            cp = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            seguem = 3;
+            cp = b & 0x07;
+        } else {
+            return false;
+        }
+        if (i + seguem >= n)
+            return false;
+        for (int k = 1; k <= seguem; ++k) {
+            const auto c = static_cast<unsigned char>(bytes.at(i + k));
+            if ((c & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        if ((seguem == 2 && cp < 0x800) || (seguem == 3 && (cp < 0x10000 || cp > 0x10FFFF))
+            || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += seguem + 1;
+    }
+    return true;
 }
 
 // One open of the file: its bytes, its encoding and its entries.

@@ -137,6 +137,11 @@ private:
         const QString texto = tecla->text();
         if (texto.isEmpty())
             return false;
+        // Shortcuts (undo, copy, select all) are the field's own; Ctrl+Alt is AltGr on Windows
+        // and types characters.
+        const Qt::KeyboardModifiers mod = tecla->modifiers();
+        if ((mod & (Qt::ControlModifier | Qt::MetaModifier)) && !(mod & Qt::AltModifier))
+            return false;
         // Control characters are the field's own keys (backspace, Enter, the editing
         // shortcuts); the field inserts none of them.
         bool controle = true;
