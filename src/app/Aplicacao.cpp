@@ -1,0 +1,29 @@
+#include "app/Aplicacao.h"
+
+#include "app/Temas.h"
+#include "app/uMain.h"
+#include "impressao/Uprn.h"
+#include "ui/ErroGeral.h"
+
+TAplicacao::TAplicacao(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool TAplicacao::notify(QObject *receptor, QEvent *evento)
+{
+    try {
+        return QApplication::notify(receptor, evento);
+    } catch (const std::exception &erro) {
+        MostraErroGeral(erro);
+        return false;
+    }
+}
+
+int ExecutaPrograma(TAplicacao &app)
+{
+    Temas::DefineTema(QStringLiteral("Iceberg Classico"));
+    // The title of the plain message boxes.
+    app.setApplicationDisplayName(QStringLiteral("Tavoli - Nerix Sistemas"));
+    TMainFrm principal;
+    FrmImpr();
+    principal.show();
+    return app.exec();
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The program's application object: an error that no step catches ends in the general error
+// report, which shows the error's own text and leaves the windows as they were.
+#include <QApplication>
+
+class TAplicacao : public QApplication {
+    Q_OBJECT
+public:
+    TAplicacao(int &argc, char **argv);
+    bool notify(QObject *receptor, QEvent *evento) override;
+};
+
+// The program's entry after the application object exists: style, title, the main window and
+// the print window, then the event loop. Returns the loop's exit code.
+int ExecutaPrograma(TAplicacao &app);

@@ -1,0 +1,56 @@
+#include "app/Temas.h"
+
+#include "ui/CaixaMensagem.h"
+
+#include <QApplication>
+#include <QFile>
+
+namespace Temas {
+
+namespace {
+QString &atual()
+{
+    static QString nome = Windows;
+    return nome;
+}
+
+QString Recurso(const QString &nome)
+{
+    return QStringLiteral(":/temas/") + nome + QStringLiteral(".qss");
+}
+}  // namespace
+
+QStringList Disponiveis()
+{
+    return {QStringLiteral("Amethyst Kamri"), QStringLiteral("Aqua Light Slate"), QStringLiteral("Auric"),
+            QStringLiteral("Iceberg Classico"), QStringLiteral("Light"), QStringLiteral("Metropolis UI Black")};
+}
+
+bool DefineTema(const QString &nome)
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (nome == Windows) {
+        if (app)
+            app->setStyleSheet(QString());
+        atual() = nome;
+        return true;
+    }
+    // Theme names match exactly.
+    QFile arquivo(Recurso(nome));
+    if (!Disponiveis().contains(nome) || !arquivo.open(QIODevice::ReadOnly)) {
+        CaixaMensagem::Mostra(QMessageBox::Critical, QString(), QStringLiteral("Style '%1' not found").arg(nome),
+                              QMessageBox::Close);
+        return false;
+    }
+    if (app)
+        app->setStyleSheet(QString::fromUtf8(arquivo.readAll()));
+    atual() = nome;
+    return true;
+}
+
+QString Atual()
+{
+    return atual();
+}
+
+}  // namespace Temas

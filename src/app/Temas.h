@@ -1,0 +1,22 @@
+#pragma once
+// The program's visual themes: Qt style sheets carried as resources, one per theme name.
+#include <QString>
+#include <QStringList>
+
+namespace Temas {
+
+// The name that stands for the system's own look (no style sheet).
+inline const QString Windows = QStringLiteral("Windows");
+
+// The six themes carried by the program.
+QStringList Disponiveis();
+
+// Sets the theme of that name for every window of the program at once. A name the program does
+// not carry leaves the look unchanged and shows the error box "Style '<name>' not found" with a
+// Close button; false then.
+bool DefineTema(const QString &nome);
+
+// The theme in use ("Windows" for the system's own look).
+QString Atual();
+
+}  // namespace Temas

@@ -1,0 +1,183 @@
+#include "selo/ComandosSelo.h"
+
+#include "dados/uDM.h"
+#include "dados/uSenhas.h"
+#include "estoque/uSelos.h"
+#include "plataforma/Erro.h"
+#include "selo/texto/SeloTexto.h"
+#include "ui/ErroGeral.h"
+#include "ui/Utilitarios.h"
+#include "ui/uDispMsg.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QVariant>
+
+namespace {
+
+constexpr QChar RespostaSim = QLatin1Char('S');
+constexpr QChar RespostaImprime = QLatin1Char('I');
+
+// The note added to the confirmation question in clipboard mode (line feed before carriage return).
+QString NotaAreaTransferencia(const JanelaSelo &janela)
+{
+    if (!janela.usaAreaTransferencia())
+        return QString();
+    return QStringLiteral("\n\robs: Esse selo está na área de transferência. Pressione Ctrl+V no seu editor, "
+                          "para colá-lo no seu documento.");
+}
+
+QString PerguntaConfirmacao(const QString &inicio, const JanelaSelo &janela, const QString &selo)
+{
+    return inicio + FormataSelo(selo) + QStringLiteral(".") + NotaAreaTransferencia(janela)
+           + QStringLiteral("\n\r\n\rConfirma o ato?");
+}
+
+bool PerguntaSimNao(const QString &texto, const QString &titulo)
+{
+    return DisplayMsg(texto, titulo, 2, QString(), false) == RespostaSim;
+}
+
+bool PerguntaImprime()
+{
+    return DisplayMsg(QStringLiteral("Ponha a folha na impressora, na posição correta.\r\rImprime o selo?"),
+                      QStringLiteral("Selo eletrônico"), 4, QStringLiteral("~I&Imprime~C&Cancela"), false)
+           == RespostaImprime;
+}
+
+// Takes the next seal. An empty stock has already been reported by ObtemSelo; a library that was
+// never loaded is reported here. False when there is no seal to issue.
+bool TomaSelo(QString &SeloAtual)
+{
+    SeloAtual = ObtemSelo(UsuarioLogado, TextosSelo::NomeSistema, 0);
+    if (!SeloAtual.isEmpty())
+        return true;
+    if (!BibliotecaSelosCarregada())
+        Aviso(TextosSelo::BibliotecaAusente, true);
+    return false;
+}
+
+// The stamp picture for a clipboard delivery. A failure (the clipboard held by another program)
+// is reported like any unhandled error; false then.
+bool GeraImagem(JanelaSelo &janela, const QString &texto, const QString &SeloAtual)
+{
+    janela.defineTextoTraslado(texto);
+    return ExecutaComRelatorio([&] { janela.GeraImagemSelo(FormataSelo(SeloAtual)); });
+}
+
+// Clipboard delivery of a book seal: the text, then on request the traslado picture. The seal
+// is on the clipboard as text whatever happens to the picture, so it counts as used.
+bool EntregaLivroAreaTransferencia(JanelaSelo &janela, const QString &SeloAtual)
+{
+    QGuiApplication::clipboard()->setText(TextosSelo::PrefixoAreaTransferencia + FormataSelo(SeloAtual));
+    if (PerguntaSimNao(QStringLiteral("Joga o selo do traslado para a área de transfência?\r\r"
+                                      "ATENÇÃO: Só responda sim após colar o selo do livro!"),
+                       QStringLiteral("ATENÇÃO - Selo eletrônico")))
+        GeraImagem(janela, QStringLiteral("TRASLADO"), SeloAtual);
+    return true;
+}
+
+// Printer delivery; true when the stamp was printed and the clerk declared the print correct.
+bool EntregaImpressora(JanelaSelo &janela, bool cert, const QString &SeloAtual)
+{
+    if (!PerguntaImprime())
+        return false;
+    if (!janela.ImprimeSelo(cert, SeloAtual))
+        return false;
+    return PerguntaSimNao(QStringLiteral("A impressão está correta?"), QStringLiteral("Selo eletrônico"));
+}
+
+void Conclui(bool usado, JanelaSelo &janela, const QString &SeloAtual)
+{
+    if (usado)
+        RegistraAto(janela, SeloAtual);
+    else
+        CancelaSelo(SeloAtual, UsuarioLogado);
+}
+
+QString TextoDoErro(const std::exception &erro)
+{
+    if (const auto *e = dynamic_cast<const Erro *>(&erro))
+        return e->texto();
+    return QString::fromLocal8Bit(erro.what());
+}
+
+}  // namespace
+
+void SelaLivro(JanelaSelo &janela, QString &SeloAtual)
+{
+    janela.escondeTraslado();
+    if (TomaSelo(SeloAtual)) {
+        bool usado = false;
+        if (PerguntaSimNao(PerguntaConfirmacao(QStringLiteral("Este livro receberá o selo "), janela, SeloAtual),
+                           QStringLiteral("Selo Eletrônico"))) {
+            if (janela.usaAreaTransferencia()) {
+                usado = EntregaLivroAreaTransferencia(janela, SeloAtual);
+            } else if (EntregaImpressora(janela, false, SeloAtual)) {
+                // The traslado copy goes in the certificate's layout; its outcome does not count.
+                if (PerguntaSimNao(QStringLiteral("Imprime o Traslado?"), QStringLiteral("Selo eletrônico")))
+                    janela.ImprimeSelo(true, SeloAtual);
+                usado = true;
+            }
+        }
+        Conclui(usado, janela, SeloAtual);
+    }
+    janela.RG_LocalPrnLivroClick();
+}
+
+void SelaCertidao(JanelaSelo &janela, QString &SeloAtual)
+{
+    janela.escondeTraslado();
+    if (TomaSelo(SeloAtual)) {
+        bool usado = false;
+        if (PerguntaSimNao(PerguntaConfirmacao(QStringLiteral("Esta certidão receberá o selo "), janela, SeloAtual),
+                           QStringLiteral("Selo Eletrônico"))) {
+            if (janela.usaAreaTransferencia())
+                // Nothing reaches the clipboard but the picture: without it the seal is not used.
+                usado = GeraImagem(janela, QStringLiteral("CERTIDÃO"), SeloAtual);
+            else
+                usado = EntregaImpressora(janela, true, SeloAtual);
+        }
+        Conclui(usado, janela, SeloAtual);
+    }
+    janela.RG_LocalPrnCertClick();
+}
+
+bool RegistraAto(JanelaSelo &janela, const QString &SeloAtual)
+{
+    if (janela.textoTermo().trimmed().isEmpty())
+        janela.defineTextoTermo(QStringLiteral("0"));
+
+    const QString numero = SeloAtual.left(9);
+    const QString aleatorio = SeloAtual.mid(10, 3);
+    const int ato = janela.atoSelecionado();
+    const QString cobranca = CodigoCobranca(janela.cobrancaSelecionada());
+
+    qint32 registro = 0;
+    try {
+        registro = qint32(DM ? DM->NextGenerator(QStringLiteral("GEN_RASTRO_ID")) : 0);
+        if (!DM)
+            throw Erro(QStringLiteral("Sem conexão com o banco de dados."));
+        const QString termo = janela.textoTermo().trimmed();
+        bool numerico = false;
+        const qint64 termoNumero = termo.toLongLong(&numerico);
+        DM->ExecSQL(QStringLiteral("insert into RASTRO (ID, Selo, Aleatorio, Usuario, Ato, TP_Custas, Livro, Folha, Termo)"
+                                   " values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {QVariant(registro), numero, aleatorio, UsuarioLogado, QVariant(ato), cobranca,
+                     janela.textoLivro().trimmed(), janela.textoFolha().trimmed(),
+                     numerico ? QVariant(termoNumero) : QVariant(termo)});
+    } catch (const std::exception &erro) {
+        Aviso(QStringLiteral("Erro na inclusão do ato\r") + TextoDoErro(erro), true);
+        registro = 0;
+    }
+
+    if (ConfirmaUsoSelo(numero, aleatorio, UsuarioLogado, registro, janela.textoLivro().trimmed(),
+                        janela.textoFolha().trimmed(), janela.textoTermo().trimmed(), QString(), TipoDoAto(ato), 0, 0,
+                        cobranca))
+        return true;
+    Aviso(QStringLiteral("O selo \"") + numero
+              + QStringLiteral("\" não pôde ser confirmado!\rPor favor, verifique no módulo de controle de selos e na "
+                               "tela de \"Atos para CGJ\"!"),
+          true);
+    return false;
+}
