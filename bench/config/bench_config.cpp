@@ -1,0 +1,161 @@
+// Reading and rewriting a full settings file, against the floor of writing the same bytes
+// through QSaveFile and reading them back: what the settings code costs beyond the disk.
+#include "config/Configuracao.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+// A workstation's file as it is after years of use: every key, comments, another program's
+// section, Windows-1252 accents, CRLF.
+const QByteArray ArquivoCompleto =
+    "; Tavolin - esta\xE7\xE3o 3\r\n"
+    "[GERAL]\r\n"
+    "UsaSeloDLL=1\r\n"
+    "CaminhoServer=\\\\SERVIDOR\\KYV\\Concei\xE7\xE3o\\\r\n"
+    "DB=SERVIDOR:C:\\KYV\\Tavolin\\Tavolin.fdb\r\n"
+    "UsaAreaTransf=0\r\n"
+    "LastAto=2\r\n"
+    "LastPosSeloC=1\r\n"
+    "LastPosSeloL=3\r\n"
+    "ResolucaoSelo=300\r\n"
+    "\r\n"
+    "[DB]\r\n"
+    "Usuario=SYSDBA\r\n"
+    "\r\n"
+    "[Outro Programa]\r\n"
+    "# coment\xE1rio\r\n"
+    "Caminho=\\\\SERVIDOR\\KYV\\Outro\\\r\n"
+    "\r\n"
+    "[PRN]\r\n"
+    "PosiSeloCX=21\r\nPosiSeloCY=22\r\nPosiSeloLX=23\r\nPosiSeloLY=24\r\n"
+    "PosiSeloX1=31\r\nPosiSeloY1=41\r\nPosiSeloX2=32\r\nPosiSeloY2=42\r\n"
+    "PosiSeloX3=33\r\nPosiSeloY3=43\r\nPosiSeloX4=34\r\nPosiSeloY4=44\r\n"
+    "\r\n"
+    "[Janela]\r\n"
+    "Top=120\r\nLeft=240\r\nTema=Cl\xE1ssico Azul\r\n";
+
+class Janela : public EstadoJanela {
+public:
+    bool clip = true;
+    int presetC = 0, presetL = 2;
+    QPoint pos;
+    bool usaAreaTransferencia() const override { return clip; }
+    void defineUsaAreaTransferencia(bool usa) override { clip = usa; }
+    int atoSelecionado() const override { return 2; }
+    int presetCertidao() const override { return presetC; }
+    void definePresetCertidao(int i) override { presetC = i; }
+    int presetLivro() const override { return presetL; }
+    void definePresetLivro(int i) override { presetL = i; }
+    QPoint posicaoJanela() const override { return pos; }
+    void definePosicaoJanela(const QPoint &p) override { pos = p; }
+};
+
+struct Ambiente {
+    QTemporaryDir pasta;
+    QString arquivo;
+    Janela janela;
+    Ambiente()
+    {
+        arquivo = pasta.filePath(QStringLiteral("Tavolin.ini"));
+        DefineArquivoConfiguracao(arquivo);
+        DefineEstadoJanela(&janela);
+        QFile f(arquivo);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(ArquivoCompleto);
+    }
+    ~Ambiente() { DefineEstadoJanela(nullptr); }
+};
+
+// The floor: the same bytes written atomically and read back, nothing parsed.
+void PisoQSaveFileGravaLe(benchmark::State &state)
+{
+    Ambiente amb;
+    for (auto _ : state) {
+        QSaveFile s(amb.arquivo);
+        s.open(QIODevice::WriteOnly);
+        s.write(ArquivoCompleto);
+        s.commit();
+        QFile f(amb.arquivo);
+        f.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(f.readAll());
+    }
+}
+BENCHMARK(PisoQSaveFileGravaLe);
+
+void LeEGravaConfiguracao(benchmark::State &state)
+{
+    Ambiente amb;
+    for (auto _ : state) {
+        LeConfiguracao();
+        GravaConfiguracao();
+    }
+    if (!QFile::exists(amb.arquivo))
+        state.SkipWithError("the settings file was not written");
+}
+BENCHMARK(LeEGravaConfiguracao);
+
+void LeConfiguracaoSo(benchmark::State &state)
+{
+    Ambiente amb;
+    for (auto _ : state) {
+        LeConfiguracao();
+        benchmark::DoNotOptimize(TConf.ResolucaoSelo);
+    }
+}
+BENCHMARK(LeConfiguracaoSo);
+
+void GravaConfiguracaoSo(benchmark::State &state)
+{
+    Ambiente amb;
+    LeConfiguracao();
+    for (auto _ : state)
+        GravaConfiguracao();
+}
+BENCHMARK(GravaConfiguracaoSo);
+
+// Prints, after the usual table, each benchmark's time as a multiple of the floor's.
+class RelatorioComPiso : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                tempos[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto piso = tempos.find("PisoQSaveFileGravaLe");
+        if (piso == tempos.end() || piso->second <= 0)
+            return;
+        for (const auto &[nome, tempo] : tempos)
+            if (nome != piso->first)
+                std::printf("%-28s %6.2f x piso\n", nome.c_str(), tempo / piso->second);
+    }
+
+private:
+    std::map<std::string, double> tempos;
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RelatorioComPiso relatorio;
+    benchmark::RunSpecifiedBenchmarks(&relatorio);
+    benchmark::Shutdown();
+    return 0;
+}
