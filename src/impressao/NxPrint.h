@@ -181,6 +181,7 @@ public:
     CamadaImpressora &Camada() { return *FCamada; }
 
 private:
+    friend class TNXPreview;
     void ReadPrinterMetrics();
     void ApplyOrientation(TPrinterOrientation v);
     void CreatePage();
@@ -247,9 +248,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     friend class TNXPrint;
+    void ajustaRolagem();
     QWidget *FPaint = nullptr;
     float FFator = 10;
     TNXPrint *FPrint = nullptr;
