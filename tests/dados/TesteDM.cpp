@@ -1,0 +1,388 @@
+// The data module against a fresh embedded database: the parameter list, the connection, the
+// generator reads, the statements with bound values and the act list.
+#include "apoio/BancoTeste.h"
+
+#include "config/Configuracao.h"
+#include "dados/Atos.h"
+#include "dados/uDM.h"
+#include "plataforma/Erro.h"
+#include "ui/uDispMsg.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TesteDM : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_pasta;
+    QString m_banco;
+
+    // A second connection of its own, to see what another program sees.
+    static QVariant LeOutraConexao(const QString &sql)
+    {
+        QVariant v;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("outra"));
+            db.setDatabaseName(TConf.DB);
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.exec(sql) && q.next())
+                    v = q.value(0);
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("outra"));
+        return v;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_pasta.isValid());
+        DefineArquivoConfiguracao(m_pasta.filePath(QStringLiteral("Tavolin.ini")));
+        m_banco = BancoTeste::Cria();
+        QVERIFY2(!m_banco.isEmpty(), qPrintable(BancoTeste::UltimoErro()));
+        DispMsgTeste::Ativa();
+    }
+
+    void init()
+    {
+        TConf.DB = m_banco;
+        DispMsgTeste::LimpaPerguntas();
+    }
+
+    void cleanupTestCase()
+    {
+        delete DM;
+        DispMsgTeste::Desativa();
+    }
+
+    void criacaoConectaEAbreUsuarios()
+    {
+        TDM dm;
+        QVERIFY(dm.Conectado());
+        QVERIFY(dm.SQL_Usuarios.isActive());
+        QVERIFY(dm.SQL_Usuarios.next());
+        QCOMPARE(dm.SQL_Usuarios.value(QStringLiteral("LOGIN")).toString(), QStringLiteral("ADMIN"));
+        // The design-time parameters, with the account read from the (empty) settings.
+        QCOMPARE(dm.Params, QStringList({QStringLiteral("User_Name="), QStringLiteral("Password="),
+                                         QStringLiteral("Database=") + m_banco, QStringLiteral("DriverID=IB"),
+                                         QStringLiteral("CharacterSet=WIN1252"),
+                                         QStringLiteral("VendorLib=libfbclient.so.2")}));
+    }
+
+    void contaVemDaConfiguracao()
+    {
+        GravaValorConfiguracao(QStringLiteral("DB"), QStringLiteral("User_Name"), QStringLiteral("escrevente"));
+        GravaValorConfiguracao(QStringLiteral("DB"), QStringLiteral("Password"), QStringLiteral("x'y"));
+        {
+            TDM dm;
+            QVERIFY(dm.Params.contains(QStringLiteral("User_Name=escrevente")));
+            QVERIFY(dm.Params.contains(QStringLiteral("Password=x'y")));
+            // The embedded engine takes the account as the user; the tables are granted to all.
+            dm.OpenSQL(dm.SQL_Tmp, QStringLiteral("select current_user from rdb$database"));
+            QVERIFY(dm.SQL_Tmp.next());
+            QCOMPARE(dm.SQL_Tmp.value(0).toString().trimmed(), QStringLiteral("ESCREVENTE"));
+            dm.OpenSQL(dm.SQL_Tmp, QStringLiteral("select count(*) from usuarios"));
+            QVERIFY(dm.SQL_Tmp.next());
+        }
+        QFile::remove(ArquivoConfiguracao());
+    }
+
+    void dbBeforeConnect_data()
+    {
+        QTest::addColumn<QStringList>("antes");
+        QTest::addColumn<QString>("db");
+        QTest::addColumn<QStringList>("depois");
+        const QStringList base{QStringLiteral("User_Name=a"), QStringLiteral("Password=b")};
+        QTest::newRow("sem linha: acrescenta no fim")
+            << base << QStringLiteral("/x/T.fdb") << (base + QStringList{QStringLiteral("Database=/x/T.fdb")});
+        QTest::newRow("minúsculas: substitui")
+            << QStringList{QStringLiteral("database=velho"), QStringLiteral("DriverID=IB")} << QStringLiteral("srv:/d/T.fdb")
+            << QStringList{QStringLiteral("Database=srv:/d/T.fdb"), QStringLiteral("DriverID=IB")};
+        QTest::newRow("duas linhas: só a primeira")
+            << QStringList{QStringLiteral("A=1"), QStringLiteral("DATABASE=um"), QStringLiteral("Database=dois")}
+            << QStringLiteral("novo")
+            << QStringList{QStringLiteral("A=1"), QStringLiteral("Database=novo"), QStringLiteral("Database=dois")};
+        QTest::newRow("valor sem aparar") << QStringList{QStringLiteral("Database=x")} << QStringLiteral("  a b  ")
+                                          << QStringList{QStringLiteral("Database=  a b  ")};
+        QTest::newRow("vazio") << QStringList{QStringLiteral("Database=x")} << QString()
+                               << QStringList{QStringLiteral("Database=")};
+        QTest::newRow("nome parecido não conta")
+            << QStringList{QStringLiteral("DatabaseX=1"), QStringLiteral(" Database=2")} << QStringLiteral("d")
+            << QStringList{QStringLiteral("DatabaseX=1"), QStringLiteral(" Database=2"), QStringLiteral("Database=d")};
+    }
+
+    void dbBeforeConnect()
+    {
+        QFETCH(QStringList, antes);
+        QFETCH(QString, db);
+        QFETCH(QStringList, depois);
+        TDM dm;
+        dm.Params = antes;
+        TConf.DB = db;
+        dm.DBBeforeConnect();
+        QCOMPARE(dm.Params, depois);
+    }
+
+    void novoValorValeNoProximoConnect()
+    {
+        TDM dm;
+        TConf.DB = m_pasta.filePath(QStringLiteral("nao-existe.fdb"));
+        QVERIFY_THROWS_EXCEPTION(Erro, dm.Conecta());
+        QVERIFY(!dm.Conectado());
+        TConf.DB = m_banco;
+        dm.Conecta();
+        QVERIFY(dm.Conectado());
+    }
+
+    void conexaoFalhaLevantaErro_data()
+    {
+        QTest::addColumn<QString>("db");
+        QTest::newRow("vazio") << QString();
+        QTest::newRow("arquivo inexistente") << QStringLiteral("/nao/existe/Tavolin.fdb");
+        QTest::newRow("servidor inexistente") << QStringLiteral("127.0.0.1/1:/x/Tavolin.fdb");
+    }
+
+    void conexaoFalhaLevantaErro()
+    {
+        QFETCH(QString, db);
+        TConf.DB = db;
+        try {
+            TDM dm;
+            QFAIL("the connection should have failed");
+        } catch (const Erro &e) {
+            QVERIFY(!e.texto().trimmed().isEmpty());
+        }
+        QVERIFY(DispMsgTeste::Perguntas().isEmpty());
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void geradorConsecutivo()
+    {
+        TDM dm;
+        const qint64 a = dm.NextGenerator(QStringLiteral("GEN_RASTRO_ID"));
+        const qint64 b = dm.NextGenerator(QStringLiteral("GEN_RASTRO_ID"));
+        QVERIFY(a > 0);
+        QCOMPARE(b, a + 1);
+        QCOMPARE(dm.GetLastGenerator(QStringLiteral("GEN_RASTRO_ID")), b);
+        QCOMPARE(dm.GetLastGenerator(QStringLiteral("gen_rastro_id")), b);
+        QVERIFY(!dm.SQL_Tmp.isActive());
+    }
+
+    void geradorFalhaDaZero_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("fechada");
+        QTest::newRow("conexão fechada") << QStringLiteral("GEN_RASTRO_ID") << true;
+        QTest::newRow("gerador inexistente") << QStringLiteral("GEN_NAO_EXISTE") << false;
+        QTest::newRow("vazio") << QString() << false;
+        QTest::newRow("texto de SQL") << QStringLiteral("GEN_RASTRO_ID, 1000) as GenID from rdb$database --") << false;
+    }
+
+    void geradorFalhaDaZero()
+    {
+        QFETCH(QString, nome);
+        QFETCH(bool, fechada);
+        TDM dm;
+        const qint64 antes = dm.GetLastGenerator(QStringLiteral("GEN_RASTRO_ID"));
+        if (fechada)
+            dm.Desconecta();
+        QCOMPARE(dm.NextGenerator(nome), qint64(0));
+        QCOMPARE(dm.GetLastGenerator(nome), qint64(0));
+        QVERIFY(DispMsgTeste::Perguntas().isEmpty());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        if (fechada)
+            dm.Conecta();
+        QCOMPARE(dm.GetLastGenerator(QStringLiteral("GEN_RASTRO_ID")), antes);
+    }
+
+    void geradorComo32Bits()
+    {
+        TDM dm;
+        const qint64 atual = dm.GetLastGenerator(QStringLiteral("GEN_RASTRO_ID"));
+        dm.ExecSQL(QStringLiteral("alter sequence GEN_RASTRO_ID restart with 2147483646"));
+        QCOMPARE(dm.NextGenerator(QStringLiteral("GEN_RASTRO_ID")), qint64(2147483647));
+        // The next value lies outside 32 bits and is read as a 32-bit signed number.
+        QCOMPARE(dm.NextGenerator(QStringLiteral("GEN_RASTRO_ID")), qint64(-2147483647 - 1));
+        dm.ExecSQL(QStringLiteral("alter sequence GEN_RASTRO_ID restart with %1").arg(atual));
+        QCOMPARE(dm.GetLastGenerator(QStringLiteral("GEN_RASTRO_ID")), atual);
+    }
+
+    void valoresLigadosGuardamOTexto_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("aspas") << QStringLiteral("D'Ávila \"Zé\" ''");
+        QTest::newRow("SQL") << QStringLiteral("' or 1=1 --");
+        QTest::newRow("acentos") << QStringLiteral("João Conceição");
+        QTest::newRow("sinais do Windows-1252") << QStringLiteral("€ “x” – ™ Œ");
+        QTest::newRow("no limite") << QString(30, QChar(0xE7));
+    }
+
+    void valoresLigadosGuardamOTexto()
+    {
+        QFETCH(QString, texto);
+        TDM dm;
+        const qint64 id = dm.NextGenerator(QStringLiteral("GEN_RASTRO_ID"));
+        QCOMPARE(dm.ExecSQL(QStringLiteral("insert into usuarios (ID, Nome, Login, Senha) values (?, ?, ?, ?)"),
+                            {id, texto, QStringLiteral("L"), QStringLiteral("S")}),
+                 1);
+        dm.OpenSQL(dm.SQL_Tmp, QStringLiteral("select nome, octet_length(nome), char_length(nome) from usuarios where id = ?"),
+                   {id});
+        QVERIFY(dm.SQL_Tmp.next());
+        QCOMPARE(dm.SQL_Tmp.value(0).toString(), texto);
+        // Stored one byte per character: the database's WIN1252.
+        QCOMPARE(dm.SQL_Tmp.value(1).toInt(), dm.SQL_Tmp.value(2).toInt());
+        QCOMPARE(dm.SQL_Tmp.value(2).toInt(), int(texto.size()));
+        dm.ExecSQL(QStringLiteral("delete from usuarios where id = ?"), {id});
+    }
+
+    void textoLongoDemaisEhRecusado()
+    {
+        TDM dm;
+        QVERIFY_THROWS_EXCEPTION(Erro, dm.ExecSQL(QStringLiteral("insert into usuarios (ID, Nome) values (?, ?)"),
+                                                  {dm.NextGenerator(QStringLiteral("GEN_RASTRO_ID")), QString(31, QLatin1Char('a'))}));
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void caractereForaDoWin1252TemMensagemClara_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("caractere");
+        QTest::newRow("polonês") << QStringLiteral("Łukasz") << QStringLiteral("Ł");
+        QTest::newRow("chinês no meio") << QStringLiteral("Ana 中 Maria") << QStringLiteral("中");
+        QTest::newRow("emoji") << QStringLiteral("ok \U0001F600") << QStringLiteral("\U0001F600");
+    }
+
+    void caractereForaDoWin1252TemMensagemClara()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, caractere);
+        QCOMPARE(CaractereForaWin1252(texto), caractere);
+        TDM dm;
+        const qint64 antes = [&] {
+            dm.OpenSQL(dm.SQL_Tmp, QStringLiteral("select count(*) from usuarios"));
+            dm.SQL_Tmp.next();
+            return dm.SQL_Tmp.value(0).toLongLong();
+        }();
+        try {
+            dm.ExecSQL(QStringLiteral("insert into usuarios (ID, Nome) values (?, ?)"),
+                       {dm.NextGenerator(QStringLiteral("GEN_RASTRO_ID")), texto});
+            QFAIL("the insert should have been refused");
+        } catch (const Erro &e) {
+            QCOMPARE(e.texto(), QStringLiteral("O caractere \"%1\" não pode ser gravado no banco de dados: ele só aceita "
+                                               "as letras e sinais do Windows-1252. Troque-o e tente de novo.")
+                                    .arg(caractere));
+        }
+        dm.OpenSQL(dm.SQL_Tmp, QStringLiteral("select count(*) from usuarios"));
+        QVERIFY(dm.SQL_Tmp.next());
+        QCOMPARE(dm.SQL_Tmp.value(0).toLongLong(), antes);
+    }
+
+    void textoDoErroSemTransliteracaoFicaComoVeio()
+    {
+        QCOMPARE(TextoErroBanco(QStringLiteral("violation of PRIMARY KEY"), {QStringLiteral("中")}),
+                 QStringLiteral("violation of PRIMARY KEY"));
+        QVERIFY(TextoErroBanco(QStringLiteral("Cannot transliterate character between character sets"), {1})
+                    .contains(QStringLiteral("Windows-1252")));
+        QVERIFY(CaractereForaWin1252(QStringLiteral("João € ‰ ÿ")).isEmpty());
+    }
+
+    void execSQLConfirmaSozinho()
+    {
+        TDM dm;
+        const qint64 id = dm.NextGenerator(QStringLiteral("GEN_RASTRO_ID"));
+        dm.ExecSQL(QStringLiteral("insert into rastro (ID, Selo, Aleatorio, Usuario, Ato, TP_Custas, Livro, Folha, Termo) "
+                                  "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {id, QStringLiteral("XBCD12345"), QStringLiteral("ABC"), QStringLiteral("ESCREVENTE"), 0,
+                    QStringLiteral("CC"), QStringLiteral("12"), QStringLiteral("034V"), 5});
+        // Another program sees the row at once: it was committed by itself.
+        QCOMPARE(LeOutraConexao(QStringLiteral("select selo from rastro where id = %1").arg(id)).toString(),
+                 QStringLiteral("XBCD12345"));
+        // The moment of the act is filled in by the database.
+        QVERIFY(LeOutraConexao(QStringLiteral("select data_hora from rastro where id = %1").arg(id)).toDateTime().isValid());
+    }
+
+    void openSQLFalhaDeixaAConsultaFechada()
+    {
+        TDM dm;
+        QVERIFY(dm.SQL_Atos.isActive() == false);
+        dm.OpenSQL(dm.SQL_Atos, QStringLiteral("select * from atos"));
+        QVERIFY(dm.SQL_Atos.isActive());
+        try {
+            dm.OpenSQL(dm.SQL_Atos, QStringLiteral("select * from tabela_que_nao_existe"));
+            QFAIL("OpenSQL should have raised");
+        } catch (const Erro &e) {
+            QVERIFY2(e.texto().contains(QStringLiteral("TABELA_QUE_NAO_EXISTE"), Qt::CaseInsensitive), qPrintable(e.texto()));
+        }
+        QVERIFY(!dm.SQL_Atos.isActive());
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void reabreRepeteComandoEValores()
+    {
+        TDM dm;
+        dm.OpenSQL(dm.SQL_Usuarios, QStringLiteral("select nome from usuarios where login = ?"), {QStringLiteral("ADMIN")});
+        const qint64 id = dm.NextGenerator(QStringLiteral("GEN_RASTRO_ID"));
+        dm.ExecSQL(QStringLiteral("insert into usuarios (ID, Nome, Login, Senha) values (?, ?, ?, ?)"),
+                   {id, QStringLiteral("Outro"), QStringLiteral("ADMIN"), QStringLiteral("x")});
+        dm.Reabre(dm.SQL_Usuarios);
+        int linhas = 0;
+        while (dm.SQL_Usuarios.next())
+            ++linhas;
+        QCOMPARE(linhas, 2);
+        dm.ExecSQL(QStringLiteral("delete from usuarios where id = ?"), {id});
+    }
+
+    void reconectaCriaConsultasNovas()
+    {
+        TDM dm;
+        dm.Desconecta();
+        QVERIFY(!dm.Conectado());
+        QVERIFY_THROWS_EXCEPTION(Erro, dm.OpenSQL(dm.SQL_Tmp, QStringLiteral("select 1 from rdb$database")));
+        dm.Conecta();
+        dm.OpenSQL(dm.SQL_Tmp, QStringLiteral("select 1 from rdb$database"));
+        QVERIFY(dm.SQL_Tmp.next());
+    }
+
+    void carregaAtos()
+    {
+        DM = new TDM();
+        QComboBox cb;
+        cb.addItem(QStringLiteral("antigo"));
+        CarregaAtos(&cb);
+        QCOMPARE(cb.count(), 3);
+        QCOMPARE(cb.itemText(0), QStringLiteral("Escritura"));
+        QCOMPARE(cb.itemText(1), QStringLiteral("Procuração"));
+        QCOMPARE(cb.itemText(2), QStringLiteral("Testamento"));
+        QCOMPARE(cb.currentIndex(), 0);
+        delete DM;
+        QVERIFY(DM == nullptr);
+    }
+
+    void carregaAtosSemLinhasOuComErro()
+    {
+        const QString outro = BancoTeste::Cria();
+        QVERIFY2(!outro.isEmpty(), qPrintable(BancoTeste::UltimoErro()));
+        DM = new TDM();
+        DM->ExecSQL(QStringLiteral("delete from atos"));
+        QComboBox cb;
+        cb.addItem(QStringLiteral("antigo"));
+        CarregaAtos(&cb);
+        QCOMPARE(cb.count(), 0);
+        QCOMPARE(cb.currentIndex(), -1);
+        DM->Desconecta();
+        cb.addItem(QStringLiteral("antigo"));
+        QVERIFY_THROWS_EXCEPTION(Erro, CarregaAtos(&cb));
+        QCOMPARE(cb.count(), 0);
+        delete DM;
+    }
+};
+
+QTEST_MAIN(TesteDM)
+#include "TesteDM.moc"
