@@ -30,6 +30,7 @@ namespace {
 EstadoJanela *estadoJanela = nullptr;
 QString arquivoDefinido;
 bool avisoGravacaoDado = false;
+bool lendo = false;
 qint64 falhaGravacaoApos = -1;
 
 // The window's values as last read from the file (their defaults before any read); written back
@@ -394,6 +395,13 @@ QString ArquivoConfiguracao()
 
 void LeConfiguracao()
 {
+    // The window's setters may run handlers that save the settings; a write now would put the
+    // half-read state over the file.
+    lendo = true;
+    struct FimLeitura {
+        ~FimLeitura() { lendo = false; }
+    } fimLeitura;
+
     Ini ini;
     Abre(ArquivoConfiguracao(), ini, nullptr);  // an unreadable file reads as all defaults
 
@@ -433,6 +441,8 @@ void LeConfiguracao()
 
 void GravaConfiguracao()
 {
+    if (lendo)
+        return;
     ValoresJanela v = valoresJanela;
     qint32 lastAto = TConf.LastAto;
     if (estadoJanela) {
@@ -465,6 +475,8 @@ void GravaConfiguracao()
 
 void GravaPosicaoPredefinida(bool Iscert, qint32 Slot)
 {
+    if (lendo)
+        return;
     if (Slot < 0 || Slot > 3)
         return;
     const QByteArray n = QByteArray::number(Slot + 1);

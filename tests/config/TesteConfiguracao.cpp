@@ -16,6 +16,7 @@ namespace {
 class JanelaFalsa : public EstadoJanela {
 public:
     bool clip = false;
+    bool gravaAoDefinirModo = false;  // as a mode button whose click handler saves
     int ato = 7;
     int presetC = -5;
     int presetL = -5;
@@ -27,6 +28,8 @@ public:
     {
         clip = usa;
         chamadas << QStringLiteral("modo");
+        if (gravaAoDefinirModo)
+            GravaConfiguracao();
     }
     int atoSelecionado() const override { return ato; }
     int presetCertidao() const override { return presetC; }
@@ -477,6 +480,17 @@ private slots:
         // Choosing a preset afterwards applies it.
         janela.definePresetCertidao(1);
         QCOMPARE(TConf.PosiSeloCX, 50);
+    }
+
+    void gravacaoDuranteALeituraNaoAconteceu()
+    {
+        Escreve(ArquivoWindows);
+        janela.gravaAoDefinirModo = true;
+        LeConfiguracao();
+        QCOMPARE(Conteudo(), ArquivoWindows);
+        QCOMPARE(TConf.PosiSeloCX, 21);
+        GravaConfiguracao();  // after the read, writes go through again
+        QVERIFY(Conteudo() != ArquivoWindows);
     }
 
     void valoresNaoNumericos_data()

@@ -199,6 +199,7 @@ private slots:
         QTest::newRow("termo só dígitos") << Campo::Termo << "Termo nº 12.345\n" << "12345";
         QTest::newRow("termo cabe nove") << Campo::Termo << "abc123456789012" << "123456789";
         QTest::newRow("livro") << Campo::Livro << "livro 2-b" << "LIVRO 2-B";
+        QTest::newRow("livro sem quebras de linha") << Campo::Livro << "12\r\nb\t" << "12B";
     }
 
     void colagem()

@@ -62,8 +62,9 @@ QChar Admite(Regra regra, QChar c)
 {
     switch (regra) {
     case Regra::Livro:
-        // One character for one: the book number never changes length by being upper-cased.
-        return c.toUpper();
+        // Any character one can type, none of the control characters a paste may carry; one
+        // character for one, so the book number never changes length by being upper-cased.
+        return c.isPrint() ? c.toUpper() : QChar();
     case Regra::Folha:
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             return c;
