@@ -23,6 +23,8 @@ int ExecutaPrograma(TAplicacao &app)
     // The title of the plain message boxes.
     app.setApplicationDisplayName(QStringLiteral("Tavoli - Nerix Sistemas"));
     TMainFrm principal;
+    QObject::connect(&principal, &TMainFrm::fimDoPrograma, &app, [] { QCoreApplication::exit(0); },
+                     Qt::QueuedConnection);
     FrmImpr();
     principal.show();
     return app.exec();

@@ -419,10 +419,10 @@ void TMainFrm::MnuLogoutClick()
 
 void TMainFrm::EncerraPrograma()
 {
-    // The event loop ends once the current handler has returned; the window is not closed, so
-    // FormClose does not run and nothing is written.
+    // The window is not closed, so FormClose does not run and nothing is written; the entry ends
+    // the event loop once the current handler has returned.
     m_encerrando = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    emit fimDoPrograma();
 }
 
 void TMainFrm::closeEvent(QCloseEvent *evento)

@@ -139,6 +139,10 @@ public:
     // The maker's web address in the status bar.
     static QString EnderecoWeb();
 
+signals:
+    // The program is to end without closing the window: the entry stops the event loop.
+    void fimDoPrograma();
+
 protected:
     void showEvent(QShowEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;

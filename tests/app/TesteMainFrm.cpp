@@ -1,0 +1,594 @@
+// The main window end to end, offscreen: start-up with a fresh embedded database and the stand-in
+// stock, login, the seal commands through the clipboard and the printer, themes, settings at
+// close, logout, and the early ends that write nothing.
+#include "apoio/BancoTeste.h"
+#include "apoio/RespondeModal.h"
+#include "app/RadioGroup.h"
+#include "app/Temas.h"
+#include "app/uMain.h"
+#include "config/Configuracao.h"
+#include "dados/uDM.h"
+#include "dados/uSenhas.h"
+#include "estoque/uCarregaDLL.h"
+#include "estoque/uSelos.h"
+#include "impressao/Uprn.h"
+#include "ui/CaixaMensagem.h"
+#include "ui/uDispMsg.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+class TesteMainFrm : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_banco;
+    QString m_ini;         // the program's settings file
+    QString m_iniEstoque;  // the stand-in's NerixGeral.ini
+    std::unique_ptr<TMainFrm> m_janela;
+    int m_lote = 0;
+
+    int roda(const QStringList &args, QString *saida = nullptr)
+    {
+        QProcess p;
+        p.start(QStringLiteral(NERIX_FERRAMENTA), args);
+        p.waitForFinished(60000);
+        if (saida)
+            *saida = QString::fromUtf8(p.readAllStandardOutput());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    QStringList linhaEstoque(const QString &numero)
+    {
+        QString saida;
+        roda({QStringLiteral("--ini"), m_iniEstoque, QStringLiteral("lista")}, &saida);
+        for (const QString &l : saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList campos = l.split(QLatin1Char('\t'));
+            if (campos.value(0) == numero)
+                return campos;
+        }
+        return {};
+    }
+
+    // The settings file as a test starts it: the database, a server path (no search), a theme.
+    void escreveIni(const QString &tema = QStringLiteral("Iceberg Classico"), const QString &banco = QString())
+    {
+        QFile f(m_ini);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QString texto = QStringLiteral("[GERAL]\r\nCaminhoServer=SERVIDOR:C:\\KYV\\Tavolin\\Tavolin.fdb\r\nDB=%1\r\n"
+                                             "LastAto=1\r\n[Janela]\r\nTema=%2\r\nTop=40\r\nLeft=60\r\n")
+                                  .arg(banco.isEmpty() ? m_banco : banco, tema);
+        f.write(texto.toUtf8());
+    }
+
+    QByteArray conteudoIni()
+    {
+        QFile f(m_ini);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QString valorIni(const QString &secao, const QString &chave)
+    {
+        return LeValorConfiguracao(secao, chave, QStringLiteral("<ausente>"));
+    }
+
+    // The login window's answer: the first user, or "Sair" confirmed through the seam.
+    std::shared_ptr<RespondeModal::Vigia> respondeLogin(bool entra)
+    {
+        return RespondeModal::quandoAbrir(
+            [entra](QWidget *w) {
+                if (entra) {
+                    qobject_cast<QLineEdit *>(RespondeModal::filho(w, QStringLiteral("ED_Usuario")))->setText(QStringLiteral("ADMIN"));
+                    qobject_cast<QLineEdit *>(RespondeModal::filho(w, QStringLiteral("ED_Senha")))->setText(QStringLiteral("ADMIN"));
+                    RespondeModal::clica(w, QStringLiteral("BtnOk"));
+                } else {
+                    DispMsgTeste::Enfileira(QLatin1Char('S'));
+                    RespondeModal::clica(w, QStringLiteral("BtnSair"));
+                }
+            },
+            QStringLiteral("TFrmSenha"));
+    }
+
+    enum class Login { Entra, Sai, Nenhum };
+
+    // Creates and shows the main window and waits until the login is done or the program ends.
+    TMainFrm *abre(Login login = Login::Entra)
+    {
+        std::shared_ptr<RespondeModal::Vigia> vigia;
+        if (login != Login::Nenhum)
+            vigia = respondeLogin(login == Login::Entra);
+        m_janela = std::make_unique<TMainFrm>();
+        m_janela->show();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(m_janela->ComSenha || m_janela->Encerrando(), 20000); }();
+        if (vigia)
+            [&] { QTRY_VERIFY(vigia->executada); }();
+        return m_janela.get();
+    }
+
+    void fecha()
+    {
+        if (m_janela && !m_janela->Encerrando())
+            m_janela->close();
+        m_janela.reset();
+        FinalizaSelos();
+        delete DM;
+        DM = nullptr;
+    }
+
+    void carregaLote()
+    {
+        ++m_lote;
+        const QString p = QStringLiteral("M%1").arg(m_lote, 3, 10, QLatin1Char('0'));
+        QCOMPARE(roda({QStringLiteral("--ini"), m_iniEstoque, QStringLiteral("carrega"),
+                       p + QStringLiteral("00001-") + p + QStringLiteral("00003")}),
+                 0);
+    }
+
+    int linhasRastro()
+    {
+        QSqlQuery q(DM->db());
+        if (!q.exec(QStringLiteral("select count(*) from RASTRO")) || !q.next())
+            return -1;
+        return q.value(0).toInt();
+    }
+
+    QString exibicao(const QString &selo)
+    {
+        return selo.left(4) + QLatin1Char('-') + selo.mid(4, 5) + QLatin1Char(' ') + selo.mid(10, 3);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_banco = BancoTeste::Cria();
+        QVERIFY2(!m_banco.isEmpty(), qPrintable(BancoTeste::UltimoErro()));
+        const QString programa = m_dir.path() + QStringLiteral("/KYV/Tavolin");
+        const QString dlls = m_dir.path() + QStringLiteral("/KYV/DLLs");
+        QVERIFY(QDir().mkpath(programa));
+        QVERIFY(QDir().mkpath(dlls));
+        QVERIFY(QFile::copy(QStringLiteral(NERIX_BIBLIOTECA), dlls + QStringLiteral("/libNerixGeral.so")));
+        m_iniEstoque = dlls + QStringLiteral("/NerixGeral.ini");
+        DefinePastaPrograma(programa);
+        m_ini = programa + QStringLiteral("/Tavolin.ini");
+        DefineArquivoConfiguracao(m_ini);
+        DispMsgTeste::Ativa();
+        CaixaMensagemTeste::Ativa();
+        Temas::DefineTema(QStringLiteral("Iceberg Classico"));
+    }
+
+    void init()
+    {
+        carregaLote();
+        escreveIni();
+        DispMsgTeste::LimpaPerguntas();
+        CaixaMensagemTeste::Limpa();
+    }
+
+    void cleanup() { fecha(); }
+
+    void cleanupTestCase()
+    {
+        DefineFrmImpr(nullptr);
+        DefinePastaPrograma(QString());
+        DispMsgTeste::Desativa();
+        CaixaMensagemTeste::Desativa();
+    }
+
+    // Every control at its place and size, in the client area below the menu bar.
+    void controles_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QRect>("lugar");
+        QTest::newRow("BarraFerramentas") << QStringLiteral("BarraFerramentas") << QRect(0, 0, 652, 35);
+        QTest::newRow("BtnCadUsu") << QStringLiteral("BtnCadUsu") << QRect(10, 2, 30, 30);
+        QTest::newRow("BtnCfgResolucao") << QStringLiteral("BtnCfgResolucao") << QRect(44, 2, 30, 30);
+        QTest::newRow("BtnLogout") << QStringLiteral("BtnLogout") << QRect(78, 2, 30, 30);
+        QTest::newRow("BtnSair") << QStringLiteral("BtnSair") << QRect(112, 2, 30, 30);
+        QTest::newRow("BtnAtu") << QStringLiteral("BtnAtu") << QRect(219, 2, 30, 30);
+        QTest::newRow("lblUsuario") << QStringLiteral("lblUsuario") << QRect(138, 51, 499, 20);
+        QTest::newRow("BtnClip") << QStringLiteral("BtnClip") << QRect(14, 83, 149, 32);
+        QTest::newRow("BtnPrn") << QStringLiteral("BtnPrn") << QRect(183, 83, 149, 32);
+        QTest::newRow("CB_Atos") << QStringLiteral("CB_Atos") << QRect(14, 139, 318, 24);
+        QTest::newRow("ED_Livro") << QStringLiteral("ED_Livro") << QRect(14, 188, 85, 24);
+        QTest::newRow("ED_Folha") << QStringLiteral("ED_Folha") << QRect(149, 188, 53, 24);
+        QTest::newRow("ED_Termo") << QStringLiteral("ED_Termo") << QRect(251, 188, 81, 24);
+        QTest::newRow("BtnSelaLivro") << QStringLiteral("BtnSelaLivro") << QRect(14, 224, 110, 35);
+        QTest::newRow("BtnSelaCert") << QStringLiteral("BtnSelaCert") << QRect(222, 224, 110, 35);
+        QTest::newRow("moldura") << QStringLiteral("MolduraSelo") << QRect(379, 110, 224, 109);
+        QTest::newRow("lblTraslado") << QStringLiteral("lblTraslado") << QRect(381, 92, 220, 19);
+        QTest::newRow("img") << QStringLiteral("img") << QRect(381, 112, 220, 105);
+        QTest::newRow("RG_Cobranca") << QStringLiteral("RG_Cobranca") << QRect(14, 279, 185, 105);
+        QTest::newRow("RG_LocalPrnLivro") << QStringLiteral("RG_LocalPrnLivro") << QRect(233, 279, 185, 105);
+        QTest::newRow("RG_LocalPrnCert") << QStringLiteral("RG_LocalPrnCert") << QRect(450, 279, 185, 105);
+    }
+    void controles()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QRect, lugar);
+        TMainFrm j;
+        QWidget *c = j.findChild<QWidget *>(nome);
+        QVERIFY2(c, qPrintable(nome));
+        const QWidget *cliente = j.centralWidget();
+        QCOMPARE(QRect(c->mapTo(cliente, QPoint(0, 0)), c->size()), lugar);
+    }
+
+    // Fixed size, the client area of 652 x 417 with the status bar, white, texts and colours.
+    void janela()
+    {
+        TMainFrm j;
+        QCOMPARE(j.minimumSize(), j.maximumSize());
+        QCOMPARE(j.centralWidget()->width(), 652);
+        QCOMPARE(j.centralWidget()->height() + j.statusBar()->height(), 417);
+        QCOMPARE(j.statusBar()->height(), 19);
+        QVERIFY(!(j.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(j.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QCOMPARE(j.palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(j.font().pixelSize(), 11);
+        QCOMPARE(j.lblUsuario->font().pixelSize(), 16);
+        QCOMPARE(j.lblTraslado->font().pixelSize(), 16);
+        QCOMPARE(j.ED_Livro->font().pixelSize(), 13);
+        QCOMPARE(j.LblAto->text(), QStringLiteral("Descrição do Ato"));
+        QCOMPARE(j.LblFolha->text(), QStringLiteral("Fol"));
+        QCOMPARE(j.LblTermo->text(), QStringLiteral("Ato"));
+        QCOMPARE(j.BtnSelaLivro->text(), QStringLiteral("&Livro"));
+        QCOMPARE(j.BtnSelaCert->text(), QStringLiteral("C&ertidão"));
+        QCOMPARE(j.RG_Cobranca->title(), QStringLiteral(" Cobrança "));
+        QCOMPARE(j.RG_LocalPrnLivro->title(), QStringLiteral(" Local da Impressão - Livro "));
+        QCOMPARE(j.RG_LocalPrnCert->item(3)->text(), QStringLiteral("Posição predefinida &4"));
+        QCOMPARE(j.RG_Cobranca->itemIndex(), 0);
+        QVERIFY(j.BtnClip->isChecked() && !j.BtnPrn->isChecked());
+        QVERIFY(j.lblTraslado->isHidden() && j.img->isHidden() && j.BtnAtu->isHidden());
+        QCOMPARE(j.ED_Folha->toolTip(), QStringLiteral("Número da Folha  (Ex: 012)"));
+        QCOMPARE(j.BtnCfgResolucao->toolTip(), QStringLiteral("Muda a resolução do selo que é criado na área de transferência"));
+        QCOMPARE(j.BtnAtu->toolTip(), QStringLiteral("Existe uma nova versão do sistema!\rClique aqui para atualizar..."));
+        QVERIFY(j.PainelStatus->text().startsWith(QLatin1Char(' ')));
+        // The two coloured captions keep their colour under a dark theme.
+        Temas::DefineTema(QStringLiteral("Auric"));
+        j.ensurePolished();
+        j.lblUsuario->ensurePolished();
+        j.lblTraslado->ensurePolished();
+        QCOMPARE(j.lblUsuario->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QCOMPARE(j.lblTraslado->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        Temas::DefineTema(QStringLiteral("Iceberg Classico"));
+    }
+
+    void menus_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QKeySequence>("atalho");
+        QTest::addColumn<bool>("habilitada");
+        QTest::newRow("Logout") << QStringLiteral("MnuLogout") << QStringLiteral("Logout") << QKeySequence(Qt::Key_F6) << true;
+        QTest::newRow("Sair") << QStringLiteral("Sair1") << QStringLiteral("Sair") << QKeySequence(Qt::ALT | Qt::Key_X) << true;
+        QTest::newRow("Livro") << QStringLiteral("MnuGeraLivro") << QStringLiteral("Gerar para Livro")
+                               << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L) << true;
+        QTest::newRow("Certidão") << QStringLiteral("MnuGeraCertidao") << QStringLiteral("Gerar para Certidão")
+                                  << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C) << true;
+        QTest::newRow("servidor") << QStringLiteral("Especificarservidor1") << QStringLiteral("Especificar servidor") << QKeySequence() << true;
+        QTest::newRow("estoque") << QStringLiteral("MnuUsaEstoque") << QStringLiteral("Usar estoque do Cartório") << QKeySequence() << false;
+        QTest::newRow("reserva") << QStringLiteral("MnuUsaReserva") << QStringLiteral("Usar reserva local") << QKeySequence() << false;
+        QTest::newRow("usuários") << QStringLiteral("CadastrodeUsurios1") << QStringLiteral("Cadastro de Usuários") << QKeySequence() << true;
+        QTest::newRow("resolução") << QStringLiteral("MnuResolucao") << QStringLiteral("Resolução do selo") << QKeySequence() << true;
+        QTest::newRow("impressão livro") << QStringLiteral("MnuImpressaoLivro") << QStringLiteral("Livro") << QKeySequence() << true;
+        QTest::newRow("impressão certidão") << QStringLiteral("MnuImpressaoCertidao") << QStringLiteral("Certidão") << QKeySequence() << true;
+        QTest::newRow("não usar") << QStringLiteral("MnuTema0") << QStringLiteral("Não usar") << QKeySequence() << true;
+        QTest::newRow("Cyan Dusk") << QStringLiteral("MnuTema6") << QStringLiteral("Cyan Dusk") << QKeySequence() << true;
+    }
+    void menus()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, texto);
+        QFETCH(QKeySequence, atalho);
+        QFETCH(bool, habilitada);
+        TMainFrm j;
+        auto *a = j.findChild<QAction *>(nome);
+        QVERIFY2(a, qPrintable(nome));
+        QCOMPARE(a->text(), texto);
+        QCOMPARE(a->shortcut(), atalho);
+        QCOMPARE(a->isEnabled(), habilitada);
+    }
+
+    void menuTemaEOrigem()
+    {
+        TMainFrm j;
+        QStringList textos;
+        for (QAction *a : j.MnuTema->actions())
+            textos << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(textos, (QStringList{QStringLiteral("Não usar"), QStringLiteral("-"), QStringLiteral("Amethyst Kamri"),
+                                      QStringLiteral("Aqua Light Slate"), QStringLiteral("Auric"),
+                                      QStringLiteral("Iceberg Classico"), QStringLiteral("Light"), QStringLiteral("Cyan Dusk")}));
+        QVERIFY(j.MnuTema0->isChecked());
+        QVERIFY(j.MnuUsaEstoque->isChecked() && !j.MnuUsaReserva->isChecked());
+        QVERIFY(j.MnuOrigemSelos->menuAction()->isEnabled());
+    }
+
+    // Start-up: caption, login, the saved theme, the act list and LastAto, the window position.
+    void inicio()
+    {
+        escreveIni(QStringLiteral("Auric"));
+        TMainFrm *j = abre();
+        QVERIFY(j->windowTitle().startsWith(QStringLiteral("Tavolin Nerix - Selos Eletrônicos - ")));
+        QCOMPARE(j->lblUsuario->text(), QStringLiteral("Administrador"));
+        QCOMPARE(UsuarioLogado, QStringLiteral("Administrador"));
+        QCOMPARE(Temas::Atual(), QStringLiteral("Auric"));
+        QVERIFY(j->findChild<QAction *>(QStringLiteral("MnuTema3"))->isChecked());
+        QVERIFY(!j->MnuTema0->isChecked());
+        QCOMPARE(j->CB_Atos->count(), 3);
+        QCOMPARE(j->CB_Atos->currentIndex(), 1);
+        QCOMPARE(j->CB_Atos->currentText(), QStringLiteral("Procuração"));
+        QVERIFY(BibliotecaSelosCarregada());
+        QCOMPARE(j->pos(), QPoint(60, 40));
+        QVERIFY(CaixaMensagemTeste::Registros().isEmpty());
+    }
+
+    // The theme edge cases.
+    void temaInexistente()
+    {
+        TMainFrm *j = abre();
+        const QString folha = qApp->styleSheet();
+        QAction *cyan = j->findChild<QAction *>(QStringLiteral("MnuTema6"));
+        cyan->trigger();
+        const auto caixas = CaixaMensagemTeste::Registros();
+        QCOMPARE(caixas.size(), 1);
+        QCOMPARE(caixas[0].icone, QMessageBox::Critical);
+        QCOMPARE(caixas[0].texto, QStringLiteral("Style 'Cyan Dusk' not found"));
+        QCOMPARE(caixas[0].botoes, QMessageBox::StandardButtons(QMessageBox::Close));
+        QCOMPARE(qApp->styleSheet(), folha);
+        QVERIFY(cyan->isChecked());
+        QCOMPARE(valorIni(QStringLiteral("Janela"), QStringLiteral("Tema")), QStringLiteral("Cyan Dusk"));
+        fecha();
+
+        // At the next start the same box comes after the login, and the entry is ticked again.
+        CaixaMensagemTeste::Limpa();
+        j = abre();
+        QCOMPARE(CaixaMensagemTeste::Registros().size(), 1);
+        QCOMPARE(CaixaMensagemTeste::Registros()[0].texto, QStringLiteral("Style 'Cyan Dusk' not found"));
+        QVERIFY(j->findChild<QAction *>(QStringLiteral("MnuTema6"))->isChecked());
+        QVERIFY(!j->MnuTema0->isChecked());
+    }
+
+    void naoUsarDepoisDeAuric()
+    {
+        TMainFrm *j = abre();
+        j->findChild<QAction *>(QStringLiteral("MnuTema3"))->trigger();
+        QCOMPARE(Temas::Atual(), QStringLiteral("Auric"));
+        QVERIFY(!qApp->styleSheet().isEmpty());
+        QCOMPARE(valorIni(QStringLiteral("Janela"), QStringLiteral("Tema")), QStringLiteral("Auric"));
+        j->MnuTema0->trigger();
+        QCOMPARE(Temas::Atual(), QStringLiteral("Windows"));
+        QVERIFY(qApp->styleSheet().isEmpty());
+        QVERIFY(j->MnuTema0->isChecked());
+        for (QAction *a : j->MnuTemas)
+            QVERIFY(!a->isChecked());
+        QCOMPARE(valorIni(QStringLiteral("Janela"), QStringLiteral("Tema")), QStringLiteral("Windows"));
+        QVERIFY(CaixaMensagemTeste::Registros().isEmpty());
+    }
+
+    void temaWindowsSalvo()
+    {
+        escreveIni(QStringLiteral("Windows"));
+        TMainFrm *j = abre();
+        QVERIFY(qApp->styleSheet().isEmpty());
+        QVERIFY(j->MnuTema0->isChecked());
+        QVERIFY(CaixaMensagemTeste::Registros().isEmpty());
+    }
+
+    // Each of the six themes loads a style sheet of its own.
+    void seisTemas()
+    {
+        QSet<QString> folhas;
+        for (const QString &nome : Temas::Disponiveis()) {
+            QVERIFY(Temas::DefineTema(nome));
+            QVERIFY(!qApp->styleSheet().isEmpty());
+            folhas.insert(qApp->styleSheet());
+        }
+        QCOMPARE(folhas.size(), 6);
+        QVERIFY(CaixaMensagemTeste::Registros().isEmpty());
+        Temas::DefineTema(QStringLiteral("Iceberg Classico"));
+    }
+
+    // Each press of a delivery button writes the settings; a restart restores the last choice.
+    void modoDeEntrega()
+    {
+        TMainFrm *j = abre();
+        j->BtnPrn->click();
+        QCOMPARE(valorIni(QStringLiteral("GERAL"), QStringLiteral("UsaAreaTransf")), QStringLiteral("0"));
+        j->BtnClip->click();
+        QCOMPARE(valorIni(QStringLiteral("GERAL"), QStringLiteral("UsaAreaTransf")), QStringLiteral("1"));
+        j->BtnPrn->click();
+        fecha();
+        j = abre();
+        QVERIFY(j->BtnPrn->isChecked());
+        QVERIFY(!j->BtnClip->isChecked());
+    }
+
+    // Closing writes the settings: position, act, theme; the library is unloaded.
+    void fechaGravaConfiguracao()
+    {
+        TMainFrm *j = abre();
+        j->move(120, 90);
+        j->CB_Atos->setCurrentIndex(2);
+        j->close();
+        QVERIFY(!BibliotecaSelosCarregada());
+        QVERIFY(!DM->Conectado());
+        QCOMPARE(valorIni(QStringLiteral("Janela"), QStringLiteral("Left")), QStringLiteral("120"));
+        QCOMPARE(valorIni(QStringLiteral("Janela"), QStringLiteral("Top")), QStringLiteral("90"));
+        QCOMPARE(valorIni(QStringLiteral("GERAL"), QStringLiteral("LastAto")), QStringLiteral("2"));
+        fecha();
+        j = abre();
+        QCOMPARE(j->pos(), QPoint(120, 90));
+        QCOMPARE(j->CB_Atos->currentIndex(), 2);
+    }
+
+    // The early ends: the database unreachable and declined, a login cancelled at start. Nothing
+    // is written, and the first one loads no library and shows no login.
+    void fimAntecipado_data()
+    {
+        QTest::addColumn<bool>("bancoFora");
+        QTest::newRow("banco fora, Não") << true;
+        QTest::newRow("login cancelado") << false;
+    }
+    void fimAntecipado()
+    {
+        QFETCH(bool, bancoFora);
+        if (bancoFora)
+            escreveIni(QStringLiteral("Iceberg Classico"), m_dir.path() + QStringLiteral("/nao-existe/Tavolin.fdb"));
+        const QByteArray antes = conteudoIni();
+        if (bancoFora)
+            DispMsgTeste::Enfileira(QLatin1Char('N'));
+        TMainFrm *j = abre(bancoFora ? Login::Nenhum : Login::Sai);
+        QVERIFY(j->Encerrando());
+        QVERIFY(!j->ComSenha);
+        if (bancoFora) {
+            QCOMPARE(DispMsgTeste::Perguntas().size(), 1);
+            QCOMPARE(DispMsgTeste::Perguntas()[0].texto,
+                     QStringLiteral("Erro na conexão como banco de dados!\rDeseja selecionar o nome do servidor?"));
+            QVERIFY(!BibliotecaSelosCarregada());
+            QCOMPARE(j->lblUsuario->text(), QStringLiteral("Nenhum"));  // no login window ran
+        } else {
+            QCOMPARE(DispMsgTeste::Perguntas().size(), 1);
+            QCOMPARE(DispMsgTeste::Perguntas()[0].titulo, QStringLiteral("BRAVIK"));
+        }
+        // Whatever reaches the window afterwards, nothing is written.
+        j->close();
+        QCOMPARE(conteudoIni(), antes);
+    }
+
+    // "Logout" then a cancelled login: the previous user shows again, and the next activation
+    // asks again; a second refusal there ends the program.
+    void logoutCancelado()
+    {
+        TMainFrm *j = abre();
+        auto vigia = respondeLogin(false);
+        j->MnuLogout->trigger();
+        QVERIFY(vigia->executada);
+        QVERIFY(!j->ComSenha);
+        QCOMPARE(j->lblUsuario->text(), QStringLiteral("Administrador"));
+        QVERIFY(!j->Encerrando());
+
+        auto segunda = respondeLogin(false);
+        QApplication::postEvent(j, new QEvent(QEvent::WindowActivate));
+        QTRY_VERIFY_WITH_TIMEOUT(j->Encerrando(), 20000);
+        QVERIFY(segunda->executada);
+    }
+
+    // Book, clipboard: 'S' then "&Não", then 'S' and 'S'; certificate; a refusal.
+    void selosPelaAreaDeTransferencia()
+    {
+        TMainFrm *j = abre();
+        j->ED_Livro->setText(QStringLiteral("12"));
+        j->ED_Folha->setText(QStringLiteral("034V"));
+        j->ED_Termo->setText(QString());
+        const int antes = linhasRastro();
+
+        DispMsgTeste::Enfileira(QStringLiteral("SN"));
+        j->BtnSelaLivro->click();
+        const QString primeiro = j->SeloAtual;
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Selo Eletrônico Número: ") + exibicao(primeiro));
+        QVERIFY(j->lblTraslado->isHidden() && j->img->isHidden());
+        QCOMPARE(j->ED_Termo->text(), QStringLiteral("0"));
+        QCOMPARE(linhasRastro(), antes + 1);
+        QSqlQuery q(DM->db());
+        QVERIFY(q.exec(QStringLiteral("select SELO, ALEATORIO, USUARIO, ATO, TP_CUSTAS, LIVRO, FOLHA, TERMO from RASTRO "
+                                      "where SELO = '%1'").arg(primeiro.left(9))));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(1).toString(), primeiro.mid(10, 3));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("Administrador"));
+        QCOMPARE(q.value(3).toInt(), 1);
+        QCOMPARE(q.value(4).toString(), QStringLiteral("CC"));
+        QCOMPARE(q.value(5).toString(), QStringLiteral("12"));
+        QCOMPARE(q.value(6).toString(), QStringLiteral("034V"));
+        QCOMPARE(q.value(7).toLongLong(), 0);
+        QCOMPARE(linhaEstoque(primeiro.left(9)).value(2), QStringLiteral("usado"));
+        QCOMPARE(linhaEstoque(primeiro.left(9)).value(11), QStringLiteral("Procuração"));
+
+        DispMsgTeste::Enfileira(QStringLiteral("SS"));
+        j->BtnSelaLivro->click();
+        QVERIFY(QGuiApplication::clipboard()->mimeData()->hasImage()
+                || QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/svg+xml")));
+        QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasText());
+        QVERIFY(j->lblTraslado->isVisible() && j->img->isVisible());
+        QCOMPARE(j->lblTraslado->text(), QStringLiteral("TRASLADO"));
+        QCOMPARE(linhasRastro(), antes + 2);
+
+        j->RG_Cobranca->setItemIndex(1);
+        DispMsgTeste::Enfileira(QStringLiteral("S"));
+        j->BtnSelaCert->click();
+        QCOMPARE(j->lblTraslado->text(), QStringLiteral("CERTIDÃO"));
+        QVERIFY(j->img->isVisible());
+        QCOMPARE(linhasRastro(), antes + 3);
+        QCOMPARE(linhaEstoque(j->SeloAtual.left(9)).value(12), QStringLiteral("JG"));
+
+        DispMsgTeste::Enfileira(QStringLiteral("N"));
+        j->BtnSelaCert->click();
+        QVERIFY(j->lblTraslado->isHidden() && j->img->isHidden());
+        QCOMPARE(linhasRastro(), antes + 3);
+        QCOMPARE(linhaEstoque(j->SeloAtual.left(9)).value(2), QStringLiteral("devolvido"));
+    }
+
+    // The book position returns to its preset after every book command.
+    void posicaoVoltaAoPreset()
+    {
+        TMainFrm *j = abre();
+        j->RG_LocalPrnLivro->setItemIndex(2);
+        TConf.PosiSeloLX = 99;
+        DispMsgTeste::Enfileira(QStringLiteral("N"));
+        j->BtnSelaLivro->click();
+        QCOMPARE(TConf.PosiSeloLX, TConf.SeloX[2]);
+    }
+
+    // Book by the printer with the traslado through the CUPS PDF queue: two stamps, one row.
+    void livroPelaImpressora()
+    {
+        const QPrinterInfo impressora = QPrinterInfo::defaultPrinter();
+        if (impressora.isNull())
+            QSKIP("no default printer (CUPS with the PDF queue is started by scripts/services/cups.sh)");
+        const QString pasta = qEnvironmentVariable("TAVOLIN_CUPS_PDF_DIR", QStringLiteral("/tmp/tavolin-cups-pdf"));
+        const auto pdfs = [&] { return QDir(pasta).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(); };
+        const int antesPdf = pdfs();
+
+        TMainFrm *j = abre();
+        j->BtnPrn->click();
+        const int antes = linhasRastro();
+        DispMsgTeste::Enfileira(QStringLiteral("SISS"));
+        // The same print window opens twice: the watcher of the traslado's opening is registered
+        // once the first print has closed it.
+        std::shared_ptr<RespondeModal::Vigia> segunda;
+        auto primeira = RespondeModal::quandoAbrir(
+            [&](QWidget *w) {
+                RespondeModal::clica(w, QStringLiteral("BtnImprime"));
+                segunda = RespondeModal::quandoAbrir(
+                    [](QWidget *w2) { RespondeModal::clica(w2, QStringLiteral("BtnImprime")); },
+                    QStringLiteral("TFrmImpr"), 60000);
+            },
+            QStringLiteral("TFrmImpr"), 60000);
+        j->BtnSelaLivro->click();
+        QVERIFY(primeira->executada);
+        QVERIFY(segunda && segunda->executada);
+        QCOMPARE(linhasRastro(), antes + 1);
+        QCOMPARE(linhaEstoque(j->SeloAtual.left(9)).value(2), QStringLiteral("usado"));
+        QTRY_COMPARE_WITH_TIMEOUT(pdfs(), antesPdf + 2, 60000);
+    }
+};
+
+QTEST_MAIN(TesteMainFrm)
+#include "TesteMainFrm.moc"

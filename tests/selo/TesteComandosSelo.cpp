@@ -1,0 +1,537 @@
+// The two seal commands and the act recording without the main window: a stand-in window, a
+// fresh embedded database, the stand-in stock library loaded from a temporary workstation, and
+// the questions answered through the message dialog's seam.
+#include "apoio/BancoTeste.h"
+#include "dados/uDM.h"
+#include "dados/uSenhas.h"
+#include "estoque/uCarregaDLL.h"
+#include "estoque/uSelos.h"
+#include "plataforma/Erro.h"
+#include "selo/ComandosSelo.h"
+#include "ui/CaixaMensagem.h"
+#include "ui/uDispMsg.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// What the commands do to the main window, recorded.
+class JanelaFalsa : public JanelaSelo {
+public:
+    bool clip = true;
+    int ato = 0;
+    int cobranca = 0;
+    QString livro = QStringLiteral("12");
+    QString folha = QStringLiteral("034V");
+    QString termo = QStringLiteral("5");
+    QList<bool> respostasImpressao;  // ImprimeSelo's results in order (false when none left)
+    bool falhaImagem = false;
+
+    bool trasladoVisivel = true;
+    QString textoTraslado;
+    QStringList imagens;           // GeraImagemSelo's texts
+    QList<QPair<bool, QString>> impressoes;
+    int livroClicks = 0;
+    int certClicks = 0;
+
+    bool usaAreaTransferencia() const override { return clip; }
+    void escondeTraslado() override { trasladoVisivel = false; }
+    void defineTextoTraslado(const QString &t) override { textoTraslado = t; }
+    int atoSelecionado() const override { return ato; }
+    int cobrancaSelecionada() const override { return cobranca; }
+    QString textoLivro() const override { return livro; }
+    QString textoFolha() const override { return folha; }
+    QString textoTermo() const override { return termo; }
+    void defineTextoTermo(const QString &t) override { termo = t; }
+    void GeraImagemSelo(const QString &S) override
+    {
+        if (falhaImagem)
+            throw Erro(QStringLiteral("Área de transferência ocupada"));
+        imagens << S;
+        trasladoVisivel = true;
+    }
+    bool ImprimeSelo(bool cert, const QString &selo) override
+    {
+        impressoes.append({cert, selo});
+        return respostasImpressao.isEmpty() ? false : respostasImpressao.takeFirst();
+    }
+    void RG_LocalPrnLivroClick() override { ++livroClicks; }
+    void RG_LocalPrnCertClick() override { ++certClicks; }
+};
+
+struct LinhaRastro {
+    qint64 id = 0;
+    QString selo, aleatorio, usuario, custas, livro, folha;
+    int ato = 0;
+    qint64 termo = 0;
+};
+
+}  // namespace
+
+class TesteComandosSelo : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_ini;
+    int m_lote = 0;
+
+    static QString Ferramenta() { return QStringLiteral(NERIX_FERRAMENTA); }
+
+    int roda(const QStringList &args, QString *saida = nullptr)
+    {
+        QProcess p;
+        p.start(Ferramenta(), args);
+        p.waitForFinished(60000);
+        if (saida)
+            *saida = QString::fromUtf8(p.readAllStandardOutput());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    // The stock's line of a seal: number, code, state, then the state's data.
+    QStringList linhaEstoque(const QString &numero)
+    {
+        QString saida;
+        roda({QStringLiteral("--ini"), m_ini, QStringLiteral("lista")}, &saida);
+        for (const QString &l : saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList campos = l.split(QLatin1Char('\t'));
+            if (campos.value(0) == numero)
+                return campos;
+        }
+        return {};
+    }
+
+    // A few fresh seals for each test, so every test starts with a seal of its own first.
+    void carregaLote(int quantidade = 3)
+    {
+        ++m_lote;
+        const QString prefixo = QStringLiteral("T%1").arg(m_lote, 3, 10, QLatin1Char('0'));
+        const QString faixa = QStringLiteral("%1%2-%1%3")
+                                  .arg(prefixo, QStringLiteral("00001"), QStringLiteral("%1").arg(quantidade, 5, 10, QLatin1Char('0')));
+        QCOMPARE(roda({QStringLiteral("--ini"), m_ini, QStringLiteral("carrega"), faixa}), 0);
+    }
+
+    // Draws every free seal, leaving the stock empty.
+    void esvaziaEstoque()
+    {
+        for (;;) {
+            const QString s = ObtemSelo(QStringLiteral("X"), QStringLiteral("TAVOLIN"), 0);
+            if (s.isEmpty())
+                break;
+            QVERIFY(ConfirmaUsoSelo(s.left(9), s.mid(10, 3), QStringLiteral("X"), 1, {}, {}, {}, {}, {}, 0, 0, {}));
+        }
+        CaixaMensagemTeste::Limpa();
+    }
+
+    QList<LinhaRastro> rastro()
+    {
+        QList<LinhaRastro> linhas;
+        QSqlQuery q(DM->db());
+        if (!q.exec(QStringLiteral("select ID, SELO, ALEATORIO, USUARIO, ATO, TP_CUSTAS, LIVRO, FOLHA, TERMO from RASTRO order by ID")))
+            return linhas;
+        while (q.next()) {
+            LinhaRastro l;
+            l.id = q.value(0).toLongLong();
+            l.selo = q.value(1).toString();
+            l.aleatorio = q.value(2).toString();
+            l.usuario = q.value(3).toString();
+            l.ato = q.value(4).toInt();
+            l.custas = q.value(5).toString();
+            l.livro = q.value(6).toString();
+            l.folha = q.value(7).toString();
+            l.termo = q.value(8).toLongLong();
+            linhas << l;
+        }
+        return linhas;
+    }
+
+    QStringList textosPerguntas()
+    {
+        QStringList t;
+        for (const auto &p : DispMsgTeste::Perguntas())
+            t << p.texto;
+        return t;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY2(BancoTeste::Conecta(), qPrintable(BancoTeste::UltimoErro()));
+        // A workstation: the program in KYV/Tavolin, the library in KYV/DLLs.
+        const QString programa = m_dir.path() + QStringLiteral("/KYV/Tavolin");
+        const QString dlls = m_dir.path() + QStringLiteral("/KYV/DLLs");
+        QVERIFY(QDir().mkpath(programa));
+        QVERIFY(QDir().mkpath(dlls));
+        QVERIFY(QFile::copy(QStringLiteral(NERIX_BIBLIOTECA), dlls + QStringLiteral("/libNerixGeral.so")));
+        m_ini = dlls + QStringLiteral("/NerixGeral.ini");
+        carregaLote(1);
+        DefinePastaPrograma(programa);
+        CarregaDLLSelos(7, QString());
+        QVERIFY(BibliotecaSelosCarregada());
+        UsuarioLogado = QStringLiteral("ESCREVENTE");
+        DispMsgTeste::Ativa();
+        CaixaMensagemTeste::Ativa();
+    }
+
+    void cleanupTestCase()
+    {
+        FinalizaSelos();
+        DefinePastaPrograma(QString());
+        DispMsgTeste::Desativa();
+        CaixaMensagemTeste::Desativa();
+        delete DM;
+        DM = nullptr;
+    }
+
+    void init()
+    {
+        esvaziaEstoque();
+        carregaLote();
+        DispMsgTeste::LimpaPerguntas();
+        CaixaMensagemTeste::Limpa();
+        QVERIFY(DM->Conectado() || (DM->Conecta(), DM->Conectado()));
+        QSqlQuery(DM->db()).exec(QStringLiteral("delete from RASTRO"));
+        DM->db().commit();
+        QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
+    }
+
+    // Book, clipboard, 'S' then "&Não": the seal text on the clipboard, the act recorded, the
+    // seal used in the stock with the act's data.
+    void livroAreaTransferenciaSemTraslado()
+    {
+        JanelaFalsa j;
+        QString selo;
+        DispMsgTeste::Enfileira(QStringLiteral("SN"));
+        SelaLivro(j, selo);
+
+        QCOMPARE(selo.size(), 13);
+        const QString numero = selo.left(9);
+        const QString exibicao = numero.left(4) + QLatin1Char('-') + numero.mid(4) + QLatin1Char(' ') + selo.mid(10, 3);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Selo Eletrônico Número: ") + exibicao);
+        QVERIFY(!j.trasladoVisivel);
+        QVERIFY(j.imagens.isEmpty());
+
+        const auto perguntas = DispMsgTeste::Perguntas();
+        QCOMPARE(perguntas.size(), 2);
+        QCOMPARE(perguntas[0].texto, QStringLiteral("Este livro receberá o selo ") + exibicao
+                                         + QStringLiteral(".\n\robs: Esse selo está na área de transferência. Pressione "
+                                                          "Ctrl+V no seu editor, para colá-lo no seu documento.\n\r\n\rConfirma o ato?"));
+        QCOMPARE(perguntas[0].titulo, QStringLiteral("Selo Eletrônico"));
+        QCOMPARE(perguntas[0].tipo, 2);
+        QVERIFY(!perguntas[0].erro);
+        QCOMPARE(perguntas[1].texto, QStringLiteral("Joga o selo do traslado para a área de transfência?\r\rATENÇÃO: Só "
+                                                    "responda sim após colar o selo do livro!"));
+        QCOMPARE(perguntas[1].titulo, QStringLiteral("ATENÇÃO - Selo eletrônico"));
+
+        const auto linhas = rastro();
+        QCOMPARE(linhas.size(), 1);
+        const LinhaRastro &l = linhas[0];
+        QVERIFY(l.id > 0);
+        QCOMPARE(l.selo, numero);
+        QCOMPARE(l.aleatorio, selo.mid(10, 3));
+        QCOMPARE(l.usuario, QStringLiteral("ESCREVENTE"));
+        QCOMPARE(l.ato, 0);
+        QCOMPARE(l.custas, QStringLiteral("CC"));
+        QCOMPARE(l.livro, QStringLiteral("12"));
+        QCOMPARE(l.folha, QStringLiteral("034V"));
+        QCOMPARE(l.termo, 5);
+
+        const QStringList estoque = linhaEstoque(numero);
+        QCOMPARE(estoque.value(2), QStringLiteral("usado"));
+        QCOMPARE(estoque.value(7), QString::number(l.id));
+        QCOMPARE(estoque.value(8), QStringLiteral("12"));
+        QCOMPARE(estoque.value(9), QStringLiteral("034V"));
+        QCOMPARE(estoque.value(10), QStringLiteral("5"));
+        QCOMPARE(estoque.value(11), QStringLiteral("Escritura"));
+        QCOMPARE(estoque.value(12), QStringLiteral("CC"));
+        QCOMPARE(estoque.value(13), QStringLiteral("ESCREVENTE"));
+        QCOMPARE(j.livroClicks, 1);
+        QCOMPARE(j.certClicks, 0);
+    }
+
+    // 'S' and 'S': the traslado picture replaces the text, "TRASLADO", one act.
+    void livroAreaTransferenciaComTraslado()
+    {
+        JanelaFalsa j;
+        QString selo;
+        DispMsgTeste::Enfileira(QStringLiteral("SS"));
+        SelaLivro(j, selo);
+        QCOMPARE(j.textoTraslado, QStringLiteral("TRASLADO"));
+        QCOMPARE(j.imagens, QStringList{selo.left(4) + QLatin1Char('-') + selo.mid(4, 5) + QLatin1Char(' ') + selo.mid(10, 3)});
+        QCOMPARE(rastro().size(), 1);
+        QCOMPARE(linhaEstoque(selo.left(9)).value(2), QStringLiteral("usado"));
+    }
+
+    // Certificate, clipboard, 'S': the picture only, "CERTIDÃO", no note-free question.
+    void certidaoAreaTransferencia()
+    {
+        JanelaFalsa j;
+        QString selo;
+        DispMsgTeste::Enfileira(QStringLiteral("S"));
+        SelaCertidao(j, selo);
+        QCOMPARE(j.textoTraslado, QStringLiteral("CERTIDÃO"));
+        QCOMPARE(j.imagens.size(), 1);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
+        QCOMPARE(DispMsgTeste::Perguntas().size(), 1);
+        QVERIFY(DispMsgTeste::Perguntas()[0].texto.startsWith(QStringLiteral("Esta certidão receberá o selo ")));
+        QCOMPARE(rastro().size(), 1);
+        QCOMPARE(linhaEstoque(selo.left(9)).value(2), QStringLiteral("usado"));
+        QCOMPARE(j.certClicks, 1);
+        QCOMPARE(j.livroClicks, 0);
+    }
+
+    // Printer delivery, accepted: book with and without traslado, certificate.
+    void impressoraAceita_data()
+    {
+        QTest::addColumn<bool>("cert");
+        QTest::addColumn<QString>("respostas");
+        QTest::addColumn<int>("impressoes");
+        QTest::newRow("livro, traslado impresso") << false << QStringLiteral("SISS") << 2;
+        QTest::newRow("livro, sem traslado") << false << QStringLiteral("SISN") << 1;
+        QTest::newRow("certidão") << true << QStringLiteral("SIS") << 1;
+    }
+    void impressoraAceita()
+    {
+        QFETCH(bool, cert);
+        QFETCH(QString, respostas);
+        QFETCH(int, impressoes);
+        JanelaFalsa j;
+        j.clip = false;
+        j.respostasImpressao = {true, true};
+        QString selo;
+        DispMsgTeste::Enfileira(respostas);
+        cert ? SelaCertidao(j, selo) : SelaLivro(j, selo);
+
+        QCOMPARE(j.impressoes.size(), impressoes);
+        QCOMPARE(j.impressoes[0], qMakePair(cert, selo));
+        if (impressoes == 2)
+            QCOMPARE(j.impressoes[1], qMakePair(true, selo));  // the traslado in the certificate's layout
+        const QStringList t = textosPerguntas();
+        QCOMPARE(t.size(), respostas.size());
+        // No clipboard note in print mode.
+        QVERIFY(t[0].endsWith(QStringLiteral(".\n\r\n\rConfirma o ato?")));
+        QVERIFY(!t[0].contains(QStringLiteral("obs:")));
+        QCOMPARE(t[1], QStringLiteral("Ponha a folha na impressora, na posição correta.\r\rImprime o selo?"));
+        QCOMPARE(DispMsgTeste::Perguntas()[1].tipo, 4);
+        QCOMPARE(DispMsgTeste::Perguntas()[1].botoes, QStringLiteral("~I&Imprime~C&Cancela"));
+        QCOMPARE(DispMsgTeste::Perguntas()[1].titulo, QStringLiteral("Selo eletrônico"));
+        QCOMPARE(t[2], QStringLiteral("A impressão está correta?"));
+        if (!cert)
+            QCOMPARE(t[3], QStringLiteral("Imprime o Traslado?"));
+        QCOMPARE(rastro().size(), 1);
+        QCOMPARE(linhaEstoque(selo.left(9)).value(2), QStringLiteral("usado"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
+    }
+
+    // Every refusal hands the seal back, records nothing, and the position handler still runs.
+    void recusas_data()
+    {
+        QTest::addColumn<bool>("cert");
+        QTest::addColumn<bool>("clip");
+        QTest::addColumn<QString>("respostas");
+        QTest::addColumn<bool>("imprime");
+        QTest::addColumn<int>("perguntas");
+        QTest::addColumn<int>("impressoes");
+        QTest::newRow("livro, área, Não") << false << true << QStringLiteral("N") << false << 1 << 0;
+        QTest::newRow("livro, área, fechado") << false << true << QStringLiteral("\x1b") << false << 1 << 0;
+        QTest::newRow("certidão, área, Não") << true << true << QStringLiteral("N") << false << 1 << 0;
+        QTest::newRow("livro, impressora, Não") << false << false << QStringLiteral("N") << false << 1 << 0;
+        QTest::newRow("livro, Cancela") << false << false << QStringLiteral("SC") << false << 2 << 0;
+        QTest::newRow("livro, não impresso") << false << false << QStringLiteral("SI") << false << 2 << 1;
+        QTest::newRow("livro, impressão errada") << false << false << QStringLiteral("SIN") << true << 3 << 1;
+        QTest::newRow("certidão, Cancela") << true << false << QStringLiteral("SC") << false << 2 << 0;
+        QTest::newRow("certidão, não impressa") << true << false << QStringLiteral("SI") << false << 2 << 1;
+        QTest::newRow("certidão, impressão errada") << true << false << QStringLiteral("SIN") << true << 3 << 1;
+    }
+    void recusas()
+    {
+        QFETCH(bool, cert);
+        QFETCH(bool, clip);
+        QFETCH(QString, respostas);
+        QFETCH(bool, imprime);
+        QFETCH(int, perguntas);
+        QFETCH(int, impressoes);
+        JanelaFalsa j;
+        j.clip = clip;
+        j.respostasImpressao = {imprime};
+        QString selo;
+        DispMsgTeste::Enfileira(respostas);
+        cert ? SelaCertidao(j, selo) : SelaLivro(j, selo);
+
+        QCOMPARE(DispMsgTeste::Perguntas().size(), perguntas);  // no traslado question after a wrong print
+        QCOMPARE(j.impressoes.size(), impressoes);
+        QVERIFY(j.imagens.isEmpty());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
+        QVERIFY(rastro().isEmpty());
+        QCOMPARE(linhaEstoque(selo.left(9)).value(2), QStringLiteral("devolvido"));
+        QCOMPARE(cert ? j.certClicks : j.livroClicks, 1);
+        QCOMPARE(cert ? j.livroClicks : j.certClicks, 0);
+        // The handed-back seal is the next one drawn.
+        QCOMPARE(ObtemSelo(QStringLiteral("X"), QStringLiteral("TAVOLIN"), 0), selo);
+        CancelaSelo(selo, QStringLiteral("X"));
+    }
+
+    // An empty stock: ObtemSelo's own warning, no question, no row.
+    void estoqueVazio()
+    {
+        esvaziaEstoque();
+        JanelaFalsa j;
+        QString selo = QStringLiteral("anterior");
+        SelaLivro(j, selo);
+        QVERIFY(selo.isEmpty());
+        QVERIFY(DispMsgTeste::Perguntas().isEmpty());
+        const auto caixas = CaixaMensagemTeste::Registros();
+        QCOMPARE(caixas.size(), 1);
+        QCOMPARE(caixas[0].texto, QStringLiteral("Não existe nenhum selo eletrônico disponível no estoque!\r\nVerifique o estoque no Calvisto..."));
+        QVERIFY(rastro().isEmpty());
+        QCOMPARE(j.livroClicks, 1);
+    }
+
+    // Without the library: the command says so with the error icon and stops.
+    void bibliotecaAusente()
+    {
+        FinalizaSelos();
+        JanelaFalsa j;
+        QString selo;
+        SelaCertidao(j, selo);
+        const auto perguntas = DispMsgTeste::Perguntas();
+        QCOMPARE(perguntas.size(), 1);
+        QCOMPARE(perguntas[0].texto, QStringLiteral("A biblioteca de selos não foi carregada. Não é possível gerar selos."));
+        QCOMPARE(perguntas[0].tipo, 1);
+        QVERIFY(perguntas[0].erro);
+        QVERIFY(CaixaMensagemTeste::Registros().isEmpty());
+        QVERIFY(rastro().isEmpty());
+        CarregaDLLSelos(7, QString());
+        QVERIFY(BibliotecaSelosCarregada());
+    }
+
+    // The picture cannot reach the clipboard: reported; a certificate seal goes back to the stock,
+    // a book seal (already on the clipboard as text) is recorded.
+    void falhaDaImagem_data()
+    {
+        QTest::addColumn<bool>("cert");
+        QTest::newRow("livro") << false;
+        QTest::newRow("certidão") << true;
+    }
+    void falhaDaImagem()
+    {
+        QFETCH(bool, cert);
+        JanelaFalsa j;
+        j.falhaImagem = true;
+        QString selo;
+        DispMsgTeste::Enfileira(QStringLiteral("SS"));
+        cert ? SelaCertidao(j, selo) : SelaLivro(j, selo);
+        const auto caixas = CaixaMensagemTeste::Registros();
+        QCOMPARE(caixas.size(), 1);
+        QCOMPARE(caixas[0].texto, QStringLiteral("Área de transferência ocupada"));
+        QCOMPARE(rastro().size(), cert ? 0 : 1);
+        QCOMPARE(linhaEstoque(selo.left(9)).value(2), cert ? QStringLiteral("devolvido") : QStringLiteral("usado"));
+        QCOMPARE(cert ? j.certClicks : j.livroClicks, 1);
+    }
+
+    // The row's values: empty term, quotes, no act, fourth act, charge codes.
+    void registraAto_data()
+    {
+        QTest::addColumn<int>("ato");
+        QTest::addColumn<int>("cobranca");
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QString>("livro");
+        QTest::addColumn<QString>("termo");
+        QTest::addColumn<QString>("custas");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<qint64>("termoGravado");
+        QTest::newRow("termo vazio") << 1 << 1 << QStringLiteral("ANA") << QStringLiteral("7") << QStringLiteral("  ")
+                                     << QStringLiteral("JG") << QStringLiteral("Procuração") << qint64(0);
+        QTest::newRow("aspas") << 2 << 2 << QStringLiteral("D'ÁVILA") << QStringLiteral("L'1") << QStringLiteral("12")
+                               << QStringLiteral("SC") << QStringLiteral("Testamento") << qint64(12);
+        QTest::newRow("nenhum ato") << -1 << 3 << QStringLiteral("ANA") << QStringLiteral("1") << QStringLiteral("999999999")
+                                    << QStringLiteral("NH") << QString() << qint64(999999999);
+        QTest::newRow("quarto ato") << 3 << 0 << QStringLiteral("ANA") << QStringLiteral(" 9 ") << QStringLiteral(" 3 ")
+                                    << QStringLiteral("CC") << QString() << qint64(3);
+    }
+    void registraAto()
+    {
+        QFETCH(int, ato);
+        QFETCH(int, cobranca);
+        QFETCH(QString, usuario);
+        QFETCH(QString, livro);
+        QFETCH(QString, termo);
+        QFETCH(QString, custas);
+        QFETCH(QString, tipo);
+        QFETCH(qint64, termoGravado);
+        JanelaFalsa j;
+        j.ato = ato;
+        j.cobranca = cobranca;
+        j.livro = livro;
+        j.termo = termo;
+        UsuarioLogado = usuario;
+        const QString selo = ObtemSelo(usuario, QStringLiteral("TAVOLIN"), 0);
+        QVERIFY(RegistraAto(j, selo));
+        UsuarioLogado = QStringLiteral("ESCREVENTE");
+
+        if (termo.trimmed().isEmpty())
+            QCOMPARE(j.termo, QStringLiteral("0"));  // the clerk sees the 0 afterwards
+        const auto linhas = rastro();
+        QCOMPARE(linhas.size(), 1);
+        QCOMPARE(linhas[0].usuario, usuario);
+        QCOMPARE(linhas[0].livro, livro.trimmed());
+        QCOMPARE(linhas[0].ato, ato);
+        QCOMPARE(linhas[0].custas, custas);
+        QCOMPARE(linhas[0].termo, termoGravado);
+        const QStringList estoque = linhaEstoque(selo.left(9));
+        QCOMPARE(estoque.value(10), QString::number(termoGravado));
+        QCOMPARE(estoque.value(11), tipo);
+        QCOMPARE(estoque.value(12), custas);
+        QVERIFY(DispMsgTeste::Perguntas().isEmpty());
+    }
+
+    // The database gone before the recording: the insert message with the database's text, then
+    // the seal confirmed with record number 0 and no second message.
+    void bancoForaDoAr()
+    {
+        JanelaFalsa j;
+        QString selo;
+        DM->Desconecta();
+        DispMsgTeste::Enfileira(QStringLiteral("SN"));
+        SelaLivro(j, selo);
+        DM->Conecta();
+
+        const auto perguntas = DispMsgTeste::Perguntas();
+        QCOMPARE(perguntas.size(), 3);
+        QVERIFY(perguntas[2].texto.startsWith(QStringLiteral("Erro na inclusão do ato\r")));
+        QCOMPARE(perguntas[2].titulo, QStringLiteral("ATENÇÃO"));
+        QVERIFY(perguntas[2].erro);
+        QVERIFY(rastro().isEmpty());
+        const QStringList estoque = linhaEstoque(selo.left(9));
+        QCOMPARE(estoque.value(2), QStringLiteral("usado"));
+        QCOMPARE(estoque.value(7), QStringLiteral("0"));
+    }
+
+    // The stock refuses the confirmation (the seal is not reserved): the message, exactly.
+    void confirmacaoRecusada()
+    {
+        JanelaFalsa j;
+        const QString selo = ObtemSelo(QStringLiteral("ESCREVENTE"), QStringLiteral("TAVOLIN"), 0);
+        QVERIFY(CancelaSelo(selo, QStringLiteral("ESCREVENTE")));
+        QVERIFY(!RegistraAto(j, selo));
+        const auto perguntas = DispMsgTeste::Perguntas();
+        QCOMPARE(perguntas.size(), 1);
+        QCOMPARE(perguntas[0].texto, QStringLiteral("O selo \"") + selo.left(9)
+                                         + QStringLiteral("\" não pôde ser confirmado!\rPor favor, verifique no módulo de "
+                                                          "controle de selos e na tela de \"Atos para CGJ\"!"));
+        QVERIFY(perguntas[0].erro);
+        QCOMPARE(rastro().size(), 1);  // the row stays
+    }
+};
+
+QTEST_MAIN(TesteComandosSelo)
+#include "TesteComandosSelo.moc"
