@@ -152,6 +152,18 @@ int ResolucaoPadraoCups(const QString &fila)
 
 class ImpressoraQt : public CamadaImpressora {
 public:
+    // A PDF file instead of a printer (benchmarks, checks without CUPS).
+    ImpressoraQt(const QString &arquivoPdf, int resolucao)
+    {
+        m_tem = true;
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
+        m_printer->setOutputFileName(arquivoPdf);
+        m_printer->setPageSize(QPageSize(QPageSize::A4));
+        m_printer->setResolution(resolucao);
+        m_printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    }
+
     ImpressoraQt()
     {
         const QPrinterInfo padrao = QPrinterInfo::defaultPrinter();
@@ -246,6 +258,11 @@ private:
 }  // namespace
 
 std::unique_ptr<CamadaImpressora> CriaCamadaImpressoraPadrao() { return std::make_unique<ImpressoraQt>(); }
+
+std::unique_ptr<CamadaImpressora> CriaCamadaImpressoraPdf(const QString &arquivo, int resolucao)
+{
+    return std::make_unique<ImpressoraQt>(arquivo, resolucao);
+}
 
 // ---------------------------------------------------------------------------------------------
 // TNXPrint

@@ -109,6 +109,8 @@ public:
 };
 // Qt's default printer (through CUPS on Linux).
 std::unique_ptr<CamadaImpressora> CriaCamadaImpressoraPadrao();
+// A PDF file on A4 without margins at the given resolution, in place of a printer.
+std::unique_ptr<CamadaImpressora> CriaCamadaImpressoraPdf(const QString &arquivo, int resolucao);
 
 // The message the clerk sees when a print is asked for and no printer is installed.
 extern const QString MsgSemImpressora;
