@@ -146,7 +146,9 @@ struct Ini {
     CSimpleIniA dados;
     bool existe = false;
 
-    Ini() : dados(false, false, false) { dados.SetSpaces(false); }
+    // Keys given twice stay twice: as Windows does, the first one is read, and other programs'
+    // keys are left as they are; a key we write is written once, where it first stood.
+    Ini() : dados(false, true, false) { dados.SetSpaces(false); }
 
     // SimpleIni drops comments that no section or key follows; they are kept apart and put back
     // at the end of the file.
@@ -205,7 +207,14 @@ struct Ini {
     void Define(const char *secao, const char *chave, const QString &valor)
     {
         const QByteArray bytes = Codifica(valor);
-        dados.SetValue(secao, chave, bytes.constData());
+        // The key keeps the spelling it has in the file.
+        QByteArray nome(chave);
+        CSimpleIniA::TNamesDepend chaves;
+        if (dados.GetAllKeys(secao, chaves))
+            for (const auto &k : chaves)
+                if (qstricmp(k.pItem, chave) == 0)
+                    nome = QByteArray(k.pItem);
+        dados.SetValue(secao, nome.constData(), bytes.constData(), nullptr, true);
     }
 
     QByteArray Conteudo() const

@@ -537,6 +537,19 @@ private slots:
         QCOMPARE(lido.value(chave), esperado);
     }
 
+    void chaveRepetida()
+    {
+        // As Windows reads it: the first of a key given twice; others' repeated keys stay.
+        Escreve("[GERAL]\r\nResolucaoSelo=200\r\nOutra=1\r\nresolucaoselo=300\r\nOutra=2\r\n");
+        LeConfiguracao();
+        QCOMPARE(TConf.ResolucaoSelo, 200);
+        TConf.ResolucaoSelo = 250;
+        GravaConfiguracao();
+        const QList<QByteArray> linhas = Linhas(Conteudo());
+        QCOMPARE(linhas.mid(0, 4), (QList<QByteArray>{"[GERAL]", "ResolucaoSelo=250", "Outra=1", "Outra=2"}));
+        QCOMPARE(Conteudo().toLower().count("resolucaoselo="), 1);
+    }
+
     void textoVazioNaoEPadrao()
     {
         // A string key that is there but empty is empty, not its default.
