@@ -204,48 +204,68 @@ bool CodigoValido(std::string_view codigo)
 
 Estoque::Estoque(std::string texto) : m_texto(std::move(texto))
 {
-    indexa();
-}
-
-void Estoque::indexa()
-{
-    m_linhas.clear();
+    // One pass over the whole text: a stock with a bad line is not used at all.
+    constexpr std::size_t kMinimo = kTamanhoNumero + kTamanhoCodigo + 3;
     std::size_t pos = 0;
     std::size_t numeroLinha = 0;
+    const char *dados = m_texto.data();
     while (pos < m_texto.size()) {
         ++numeroLinha;
-        std::size_t fim = m_texto.find('\n', pos);
-        if (fim == std::string::npos)
-            fim = m_texto.size();
-        std::string_view linha(m_texto.data() + pos, fim - pos);
-        if (!linha.empty() && linha.back() == '\r')
-            linha.remove_suffix(1);
-        if (!linha.empty() && linha.front() != '#') {
-            const bool ok = linha.size() >= kTamanhoNumero + kTamanhoCodigo + 3 &&
-                            NumeroValido(linha.substr(0, kTamanhoNumero)) && linha[kTamanhoNumero] == '\t' &&
+        const std::size_t fim = fimDaLinha(pos);
+        std::size_t tamanho = fim - pos;
+        if (tamanho && dados[pos + tamanho - 1] == '\r')
+            --tamanho;
+        if (tamanho && dados[pos] != '#') {
+            const std::string_view linha(dados + pos, tamanho);
+            const char estado = tamanho >= kMinimo ? linha[kMinimo - 1] : '\0';
+            const bool ok = tamanho >= kMinimo && NumeroValido(linha.substr(0, kTamanhoNumero)) &&
+                            linha[kTamanhoNumero] == '\t' &&
                             CodigoValido(linha.substr(kTamanhoNumero + 1, kTamanhoCodigo)) &&
-                            linha[kTamanhoNumero + kTamanhoCodigo + 1] == '\t' &&
-                            std::string_view("LRUD").find(linha[kTamanhoNumero + kTamanhoCodigo + 2]) != std::string_view::npos &&
-                            (linha.size() == kTamanhoNumero + kTamanhoCodigo + 3 ||
-                             linha[kTamanhoNumero + kTamanhoCodigo + 3] == '\t');
+                            linha[kMinimo - 2] == '\t' &&
+                            (estado == 'L' || estado == 'R' || estado == 'U' || estado == 'D') &&
+                            (tamanho == kMinimo || linha[kMinimo] == '\t');
             if (!ok)
                 throw ErroEstoque("estoque danificado na linha " + std::to_string(numeroLinha));
-            m_linhas.push_back({pos, pos + linha.size()});
+            ++m_quantidade;
         }
         pos = fim + 1;
     }
 }
 
-std::string_view Estoque::Texto(std::size_t i) const
+std::size_t Estoque::fimDaLinha(std::size_t pos) const
 {
-    const Linha &l = m_linhas[i];
-    return std::string_view(m_texto.data() + l.inicio, l.fim - l.inicio);
+    const void *fim = std::memchr(m_texto.data() + pos, '\n', m_texto.size() - pos);
+    return fim ? std::size_t(static_cast<const char *>(fim) - m_texto.data()) : m_texto.size();
 }
 
-std::vector<std::string> Estoque::Campos(std::size_t i) const
+std::size_t Estoque::proxima(std::size_t pos) const
+{
+    while (pos < m_texto.size()) {
+        const char c = m_texto[pos];
+        if (c != '#' && c != '\n' && c != '\r')
+            return pos;
+        pos = fimDaLinha(pos) + 1;
+    }
+    return npos;
+}
+
+std::size_t Estoque::Seguinte(std::size_t pos) const
+{
+    return proxima(fimDaLinha(pos) + 1);
+}
+
+std::string_view Estoque::Texto(std::size_t pos) const
+{
+    std::size_t fim = fimDaLinha(pos);
+    if (fim > pos && m_texto[fim - 1] == '\r')
+        --fim;
+    return std::string_view(m_texto).substr(pos, fim - pos);
+}
+
+std::vector<std::string> Estoque::Campos(std::size_t pos) const
 {
     std::vector<std::string> campos;
-    std::string_view t = Texto(i);
+    std::string_view t = Texto(pos);
     for (;;) {
         const std::size_t tab = t.find('\t');
         campos.push_back(desescapa(t.substr(0, tab)));
@@ -260,18 +280,18 @@ std::size_t Estoque::Procura(std::string_view numero) const
 {
     if (numero.size() != kTamanhoNumero)
         return npos;
-    for (std::size_t i = 0; i < m_linhas.size(); ++i)
-        if (Numero(i) == numero)
-            return i;
+    for (std::size_t p = Primeira(); p != npos; p = Seguinte(p))
+        if (Numero(p) == numero)
+            return p;
     return npos;
 }
 
 std::size_t Estoque::PrimeiroLivre() const
 {
-    for (std::size_t i = 0; i < m_linhas.size(); ++i) {
-        const char e = Estado(i);
+    for (std::size_t p = Primeira(); p != npos; p = Seguinte(p)) {
+        const char e = Estado(p);
         if (e == 'L' || e == 'D')
-            return i;
+            return p;
     }
     return npos;
 }
@@ -287,17 +307,9 @@ std::string CodificaLinha(const std::vector<std::string> &campos)
     return linha;
 }
 
-void Estoque::Troca(std::size_t i, const std::vector<std::string> &campos)
+void Estoque::Troca(std::size_t pos, const std::vector<std::string> &campos)
 {
-    const std::string nova = CodificaLinha(campos);
-    const Linha l = m_linhas[i];
-    m_texto.replace(l.inicio, l.fim - l.inicio, nova);
-    const std::ptrdiff_t diferenca = std::ptrdiff_t(nova.size()) - std::ptrdiff_t(l.fim - l.inicio);
-    m_linhas[i].fim = l.inicio + nova.size();
-    for (std::size_t j = i + 1; j < m_linhas.size(); ++j) {
-        m_linhas[j].inicio = std::size_t(std::ptrdiff_t(m_linhas[j].inicio) + diferenca);
-        m_linhas[j].fim = std::size_t(std::ptrdiff_t(m_linhas[j].fim) + diferenca);
-    }
+    m_texto.replace(pos, Texto(pos).size(), CodificaLinha(campos));
 }
 
 void Estoque::Acrescenta(const std::vector<std::pair<std::string, std::string>> &selos)
@@ -307,13 +319,11 @@ void Estoque::Acrescenta(const std::vector<std::pair<std::string, std::string>> 
     else if (m_texto.back() != '\n')
         m_texto += '\n';
     for (const auto &[numero, codigo] : selos) {
-        const std::size_t inicio = m_texto.size();
         m_texto += numero;
         m_texto += '\t';
         m_texto += codigo;
-        m_texto += "\tL";
-        m_linhas.push_back({inicio, m_texto.size()});
-        m_texto += '\n';
+        m_texto += "\tL\n";
+        ++m_quantidade;
     }
 }
 
@@ -330,12 +340,16 @@ std::string HoraAtual()
 void AlteraEstoque(const std::string &arquivo, bool criaSeFaltar, const std::function<bool(Estoque &)> &altera)
 {
     Trava trava(arquivo, true);
-    std::string texto;
-    if (!leArquivo(arquivo, texto) && !criaSeFaltar)
+    // The buffer is kept between calls of a thread, so a large stock is not allocated anew each time.
+    thread_local std::string buffer;
+    buffer.clear();
+    if (!leArquivo(arquivo, buffer) && !criaSeFaltar)
         throw ErroEstoque("o estoque " + arquivo + " não existe");
-    Estoque estoque(std::move(texto));
-    if (altera(estoque))
+    Estoque estoque(std::move(buffer));
+    const bool mudou = altera(estoque);
+    if (mudou)
         gravaArquivo(arquivo, estoque.Conteudo());
+    buffer = estoque.Libera();
 }
 
 Estoque LeEstoque(const std::string &arquivo)

@@ -35,41 +35,47 @@ constexpr std::size_t kTamanhoCodigo = 3;
 bool NumeroValido(std::string_view numero);
 bool CodigoValido(std::string_view codigo);
 
-// The whole stock held in memory as its file's text; a change replaces one line in place.
+// The whole stock held in memory as its file's text. A seal is addressed by the offset at which its
+// line starts; a change replaces that one line in place.
 class Estoque {
 public:
-    // Parses and checks the text; raises ErroEstoque naming the first bad line.
+    // Checks the text; raises ErroEstoque naming the first bad line.
     explicit Estoque(std::string texto);
 
-    struct Linha {
-        std::size_t inicio = 0;  // offset of the line in the text
-        std::size_t fim = 0;     // offset of its line break (or of the end)
-    };
-    std::size_t Quantidade() const { return m_linhas.size(); }
-    std::string_view Texto(std::size_t i) const;
-    std::string_view Numero(std::size_t i) const { return Texto(i).substr(0, kTamanhoNumero); }
-    std::string_view Codigo(std::size_t i) const { return Texto(i).substr(kTamanhoNumero + 1, kTamanhoCodigo); }
-    char Estado(std::size_t i) const { return Texto(i)[kTamanhoNumero + kTamanhoCodigo + 2]; }
-    // The decoded fields of line i (number, code, state, state data).
-    std::vector<std::string> Campos(std::size_t i) const;
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    // Index of the seal with that number, or npos.
+    std::size_t Quantidade() const { return m_quantidade; }
+    // The first seal's line, and the one after pos; npos past the last.
+    std::size_t Primeira() const { return proxima(0); }
+    std::size_t Seguinte(std::size_t pos) const;
+
+    std::string_view Texto(std::size_t pos) const;
+    std::string_view Numero(std::size_t pos) const { return std::string_view(m_texto).substr(pos, kTamanhoNumero); }
+    std::string_view Codigo(std::size_t pos) const { return std::string_view(m_texto).substr(pos + kTamanhoNumero + 1, kTamanhoCodigo); }
+    char Estado(std::size_t pos) const { return m_texto[pos + kTamanhoNumero + kTamanhoCodigo + 2]; }
+    // The decoded fields of the line (number, code, state, state data).
+    std::vector<std::string> Campos(std::size_t pos) const;
+
+    // The seal with that number, or npos.
     std::size_t Procura(std::string_view numero) const;
-    // Index of the first free seal (free or handed back) in load order, or npos.
+    // The first free seal (free or handed back) in load order, or npos.
     std::size_t PrimeiroLivre() const;
 
-    // Replaces line i by the given fields (encoded here).
-    void Troca(std::size_t i, const std::vector<std::string> &campos);
+    // Replaces the line at pos by the given fields (encoded here).
+    void Troca(std::size_t pos, const std::vector<std::string> &campos);
     // Appends seals (already checked) at the end, free.
     void Acrescenta(const std::vector<std::pair<std::string, std::string>> &selos);
 
     const std::string &Conteudo() const { return m_texto; }
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    // Hands the text back (its buffer is reused for the next read).
+    std::string Libera() { return std::move(m_texto); }
 
 private:
-    void indexa();
+    // The first seal line starting at or after pos (comments and blank lines skipped).
+    std::size_t proxima(std::size_t pos) const;
+    std::size_t fimDaLinha(std::size_t pos) const;
     std::string m_texto;
-    std::vector<Linha> m_linhas;
+    std::size_t m_quantidade = 0;
 };
 
 // Encodes one line from its fields.

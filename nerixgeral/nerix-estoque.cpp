@@ -120,8 +120,8 @@ int carrega(const std::string &arquivo, const std::string &origem)
     };
     nerix::AlteraEstoque(arquivo, true, [&](nerix::Estoque &estoque) {
         std::set<std::string> existentes;
-        for (std::size_t i = 0; i < estoque.Quantidade(); ++i)
-            existentes.emplace(estoque.Numero(i));
+        for (std::size_t p = estoque.Primeira(); p != nerix::Estoque::npos; p = estoque.Seguinte(p))
+            existentes.emplace(estoque.Numero(p));
         std::set<std::string> doLote;
         for (std::size_t i = 0; i < lote.size(); ++i) {
             if (existentes.count(lote[i].first))
@@ -151,8 +151,8 @@ int resumo(const std::string &arquivo)
 {
     const nerix::Estoque estoque = nerix::LeEstoque(arquivo);
     std::size_t l = 0, r = 0, u = 0, d = 0;
-    for (std::size_t i = 0; i < estoque.Quantidade(); ++i) {
-        switch (estoque.Estado(i)) {
+    for (std::size_t p = estoque.Primeira(); p != nerix::Estoque::npos; p = estoque.Seguinte(p)) {
+        switch (estoque.Estado(p)) {
         case 'L': ++l; break;
         case 'R': ++r; break;
         case 'U': ++u; break;
@@ -171,10 +171,10 @@ int lista(const std::string &arquivo, const std::string &filtro)
         return uso();
     const nerix::Estoque estoque = nerix::LeEstoque(arquivo);
     std::string saida;
-    for (std::size_t i = 0; i < estoque.Quantidade(); ++i) {
-        if (!filtro.empty() && estoque.Estado(i) != filtro[0])
+    for (std::size_t p = estoque.Primeira(); p != nerix::Estoque::npos; p = estoque.Seguinte(p)) {
+        if (!filtro.empty() && estoque.Estado(p) != filtro[0])
             continue;
-        std::vector<std::string> campos = estoque.Campos(i);
+        std::vector<std::string> campos = estoque.Campos(p);
         campos[2] = nomeEstado(campos[2][0]);
         for (std::size_t k = 0; k < campos.size(); ++k) {
             if (k)
