@@ -76,6 +76,9 @@ QString CaractereForaWin1252(const QString &texto)
 
 QString TextoErroBanco(const QString &textoBanco, const QVariantList &valores)
 {
+    // Qt gives no text for a statement on a closed connection.
+    if (textoBanco.trimmed().isEmpty())
+        return QStringLiteral("Sem conexão com o banco de dados.");
     // The server refuses a text it cannot convert to the database's WIN1252 with a message
     // about transliteration, which says nothing to the clerk.
     if (!textoBanco.contains(QLatin1String("transliterat"), Qt::CaseInsensitive))
