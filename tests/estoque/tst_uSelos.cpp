@@ -199,12 +199,18 @@ private slots:
         QVERIFY(CaixaMensagemTeste::Registros().isEmpty());
     }
 
-    // A loaded library whose stock is served after finalising is no longer reached.
+    // After finalising the library is unloaded and its stock no longer reached.
     void finalizaDescarrega()
     {
         preparaEstacao(QStringLiteral("XBCD00001-XBCD00002"));
+        auto mapeada = [this] {
+            QFile mapas(QStringLiteral("/proc/self/maps"));
+            return mapas.open(QIODevice::ReadOnly) && mapas.readAll().contains(m_dlls.toUtf8());
+        };
+        QVERIFY(mapeada());
         FinalizaSelos();
         QVERIFY(!BibliotecaSelosCarregada());
+        QVERIFY(!mapeada());  // really unloaded, not only forgotten
         QVERIFY(Ligacao().GerarSelo == nullptr);
         QCOMPARE(ObtemSelo(QStringLiteral("A"), QStringLiteral("TAVOLIN"), 0), QString());
         QVERIFY(CaixaMensagemTeste::Registros().isEmpty());
