@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -400,16 +401,25 @@ void TDisplayMsgFrm::bloqueiaBotoes()
 {
     for (QPushButton *b : {BotaoSim, BotaoOk, BotaoNao})
         b->setEnabled(false);
-    // Once the window is up: paint it, then hold the GUI thread so that no key typed ahead
-    // answers a question the clerk has not yet read.
-    QTimer::singleShot(0, this, [this] {
-        repaint();
-        QThread::msleep(EsperaBloqueioMs);
-        for (QPushButton *b : {BotaoSim, BotaoOk, BotaoNao})
-            b->setEnabled(true);
-        if (QPushButton *b = primeiroVisivel())
-            b->setFocus(Qt::OtherFocusReason);
-    });
+    QTimer::singleShot(0, this, [this] { trava(0); });
+}
+
+void TDisplayMsgFrm::trava(int tentativas)
+{
+    // The window must be on the screen before the wait, so that the clerk sees the disabled
+    // buttons; the window system shows it a moment after the dialog starts.
+    if (!(windowHandle() && windowHandle()->isExposed()) && tentativas < 100) {
+        QTimer::singleShot(10, this, [this, tentativas] { trava(tentativas + 1); });
+        return;
+    }
+    // Paint it, then hold the GUI thread so that no key typed ahead answers a question the
+    // clerk has not yet read.
+    repaint();
+    QThread::msleep(EsperaBloqueioMs);
+    for (QPushButton *b : {BotaoSim, BotaoOk, BotaoNao})
+        b->setEnabled(true);
+    if (QPushButton *b = primeiroVisivel())
+        b->setFocus(Qt::OtherFocusReason);
 }
 
 void TDisplayMsgFrm::showEvent(QShowEvent *evento)

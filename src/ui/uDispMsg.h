@@ -13,6 +13,7 @@ class QScrollArea;
 
 // The dialog window. Created for one call and destroyed when the call returns.
 class TDisplayMsgFrm : public QDialog {
+    Q_OBJECT
 public:
     // What a button does besides answering: decides its icon and whether Escape reaches it.
     enum class Papel { Nenhum, OK, Sim, Nao, Cancela, Todos, Repete, Ajuda };
@@ -48,6 +49,7 @@ private:
     void BotaoClick(QPushButton *botao);
     void defineBotao(QPushButton *botao, const QString &legenda, Papel papel, int icone, bool escape);
     void bloqueiaBotoes();
+    void trava(int tentativas);
     QPushButton *primeiroVisivel() const;
 
     struct Funcao {

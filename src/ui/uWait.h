@@ -8,6 +8,7 @@ class QLabel;
 
 // The notice window: borderless, 307 x 79, above the other windows, centred on its owner.
 class TFrmWait : public QWidget {
+    Q_OBJECT
 public:
     explicit TFrmWait(QWidget *dono);
     // Centres the window on its owner when it is shown, else on the screen.

@@ -28,6 +28,26 @@ QString &raiz()
     static QString valor = QStringLiteral("/mnt/rede");
     return valor;
 }
+// The relative path under the mount root. ".." cannot climb above the root, as on a share, where
+// it cannot leave the share's server. A trailing separator of the original is kept.
+QString sobARaiz(const QString &relativo, const QString &original)
+{
+    QStringList partes;
+    for (const QString &parte : relativo.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (parte == QLatin1String("."))
+            continue;
+        if (parte == QLatin1String("..")) {
+            if (!partes.isEmpty())
+                partes.removeLast();
+            continue;
+        }
+        partes.append(parte);
+    }
+    QString resultado = QDir::cleanPath(raiz() + QLatin1Char('/') + partes.join(QLatin1Char('/')));
+    if (original.endsWith(QLatin1Char('\\')) && !resultado.endsWith(QLatin1Char('/')))
+        resultado += QLatin1Char('/');
+    return resultado;
+}
 }  // namespace
 
 void DefineRaizCompartilhamentos(const QString &r)
@@ -47,7 +67,7 @@ QString CaminhoLocal(const QString &caminho)
         // \\HOST\SHARE\rest: a network share, mounted under the root.
         c = c.mid(2);
         c.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        return QDir::cleanPath(raiz() + QLatin1Char('/') + c) + (caminho.endsWith(QLatin1Char('\\')) ? QStringLiteral("/") : QString());
+        return sobARaiz(c, caminho);
     }
     static const QRegularExpression unidade(QStringLiteral("^([A-Za-z]):[\\\\/]"));
     const auto m = unidade.match(c);
@@ -55,7 +75,7 @@ QString CaminhoLocal(const QString &caminho)
         // X:\rest: a mapped drive, mounted under the root by its letter.
         QString resto = c.mid(3);
         resto.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        return QDir::cleanPath(raiz() + QLatin1Char('/') + m.captured(1).toUpper() + QLatin1Char('/') + resto) + (caminho.endsWith(QLatin1Char('\\')) ? QStringLiteral("/") : QString());
+        return sobARaiz(m.captured(1).toUpper() + QLatin1Char('/') + resto, caminho);
     }
     c.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return c;
