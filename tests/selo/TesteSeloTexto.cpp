@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -213,6 +215,30 @@ private slots:
             QSKIP("this platform has no clipboard");
         QTest::keyClick(edit.get(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(edit->text(), fica);
+    }
+
+    void colagemPeloMenu()
+    {
+        auto termo = NovoCampo(Campo::Termo);
+        QApplication::clipboard()->setText(QStringLiteral("abc123456789012"));
+        if (QApplication::clipboard()->text() != QStringLiteral("abc123456789012"))
+            QSKIP("this platform has no clipboard");
+        bool achou = false;
+        QTimer::singleShot(0, this, [&achou] {
+            QWidget *popup = QApplication::activePopupWidget();
+            if (!popup)
+                return;
+            for (QAction *acao : popup->actions())
+                if (acao->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste"))) {
+                    achou = true;
+                    acao->trigger();
+                }
+            popup->close();
+        });
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), termo->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(termo.get(), &menu);
+        QVERIFY(achou);
+        QCOMPARE(termo->text(), QStringLiteral("123456789"));
     }
 
     void textoSemTecla()

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -161,9 +162,12 @@ private:
     bool Menu(QContextMenuEvent *evento)
     {
         QMenu *menu = campo->createStandardContextMenu();
+        // The field's own paste entry: named in newer Qt, found by its (translated) caption here.
+        const QString rotulo = QCoreApplication::translate("QLineEdit", "&Paste");
         QAction *colar = nullptr;
         for (QAction *acao : menu->actions())
-            if (acao->objectName() == QLatin1String("edit-paste"))
+            if (acao->objectName() == QLatin1String("edit-paste") || acao->text() == rotulo
+                || acao->text().startsWith(rotulo + QLatin1Char('\t')))
                 colar = acao;
         if (!colar) {
             delete menu;
