@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include <fcntl.h>
@@ -339,9 +340,12 @@ std::string HoraAtual()
 
 void AlteraEstoque(const std::string &arquivo, bool criaSeFaltar, const std::function<bool(Estoque &)> &altera)
 {
+    // The read buffer is kept between calls, so a large stock is not allocated anew each time. (Not
+    // thread_local: a thread-local object with a destructor would keep the library from unloading.)
+    static std::mutex mutex;
+    static std::string buffer;
+    const std::lock_guard<std::mutex> guarda(mutex);
     Trava trava(arquivo, true);
-    // The buffer is kept between calls of a thread, so a large stock is not allocated anew each time.
-    thread_local std::string buffer;
     buffer.clear();
     if (!leArquivo(arquivo, buffer) && !criaSeFaltar)
         throw ErroEstoque("o estoque " + arquivo + " não existe");

@@ -208,13 +208,15 @@ private slots:
             return mapas.open(QIODevice::ReadOnly) && mapas.readAll().contains(m_dlls.toUtf8());
         };
         QVERIFY(mapeada());
+        const QString selo = ObtemSelo(QStringLiteral("A"), QStringLiteral("TAVOLIN"), 0);
+        QVERIFY(CancelaSelo(selo, QStringLiteral("A")));
         FinalizaSelos();
         QVERIFY(!BibliotecaSelosCarregada());
         QVERIFY(!mapeada());  // really unloaded, not only forgotten
         QVERIFY(Ligacao().GerarSelo == nullptr);
         QCOMPARE(ObtemSelo(QStringLiteral("A"), QStringLiteral("TAVOLIN"), 0), QString());
         QVERIFY(CaixaMensagemTeste::Registros().isEmpty());
-        QCOMPARE(Lista(m_ini, QStringLiteral("L")).size(), 2);
+        QCOMPARE(Lista(m_ini, QStringLiteral("R")).size(), 0);
     }
 };
 
