@@ -1,0 +1,185 @@
+// The clipboard stamp picture: SVG with the six lines as text plus a PNG, the main window's view
+// and caption, and a clipboard that refuses the picture.
+#include <QApplication>
+#include <QClipboard>
+#include <QXmlStreamReader>
+#include <QLabel>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "config/Configuracao.h"
+#include "impressao/Carimbo.h"
+#include "impressao/ImagemSelo.h"
+#include "plataforma/Erro.h"
+
+namespace {
+
+struct TextoSvg {
+    QString texto;
+    double x = 0;
+    double y = 0;
+    QString tamanho;
+    QString peso;
+    QString familia;
+};
+
+struct RaizSvg {
+    QString largura, altura, viewBox;
+};
+
+QList<TextoSvg> Textos(const QByteArray &svg, RaizSvg *raiz = nullptr)
+{
+    QList<TextoSvg> r;
+    QXmlStreamReader x(svg);
+    while (!x.atEnd()) {
+        if (!x.readNextStartElement())
+            continue;
+        const QXmlStreamAttributes a = x.attributes();
+        if (x.name() == QLatin1String("svg") && raiz) {
+            *raiz = {a.value(QLatin1String("width")).toString(), a.value(QLatin1String("height")).toString(),
+                     a.value(QLatin1String("viewBox")).toString()};
+        } else if (x.name() == QLatin1String("text")) {
+            TextoSvg t;
+            t.x = a.value(QLatin1String("x")).toDouble();
+            t.y = a.value(QLatin1String("y")).toDouble();
+            t.tamanho = a.value(QLatin1String("font-size")).toString();
+            t.peso = a.value(QLatin1String("font-weight")).toString();
+            t.familia = a.value(QLatin1String("font-family")).toString();
+            t.texto = x.readElementText();
+            r.append(t);
+        }
+    }
+    return r;
+}
+
+}  // namespace
+
+class TesteImagemSelo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        DefineArquivoConfiguracao(m_dir.filePath(QStringLiteral("Tavolin.ini")));
+    }
+
+    void init()
+    {
+        TConf.ResolucaoSelo = 150;
+        DefineEscritorAreaTransferencia({});
+    }
+
+    void areaDeTransferencia_data()
+    {
+        QTest::addColumn<int>("resolucao");
+        QTest::addColumn<QString>("tamanho7");
+        QTest::addColumn<QString>("tamanho8");
+        QTest::newRow("150") << 150 << QStringLiteral("15") << QStringLiteral("17");
+        QTest::newRow("72") << 72 << QStringLiteral("7") << QStringLiteral("8");
+        QTest::newRow("600") << 600 << QStringLiteral("58") << QStringLiteral("67");
+    }
+    void areaDeTransferencia()
+    {
+        QFETCH(int, resolucao);
+        QFETCH(QString, tamanho7);
+        QFETCH(QString, tamanho8);
+        TConf.ResolucaoSelo = resolucao;
+        QApplication::clipboard()->setText(QStringLiteral("antes"));
+        QLabel img;
+        QWidget lbl;
+        img.hide();
+        lbl.hide();
+        GeraImagemSelo(QStringLiteral("XBCD-12345 ABC"), &img, &lbl);
+
+        const QMimeData *dados = QApplication::clipboard()->mimeData();
+        QVERIFY(dados);
+        QVERIFY(dados->hasFormat(QStringLiteral("image/svg+xml")));
+        QVERIFY(dados->hasFormat(QStringLiteral("image/png")));
+        QVERIFY(!dados->hasText());  // the picture replaces the clipboard's contents
+
+        RaizSvg raiz;
+        const auto textos = Textos(dados->data(QStringLiteral("image/svg+xml")), &raiz);
+        QCOMPARE(raiz.viewBox, QStringLiteral("0 0 220 106"));
+        // 220 × 106 screen pixels at 96 dpi: about 58.2 × 28.0 mm, whatever the resolution.
+        QVERIFY2(raiz.largura.startsWith(QStringLiteral("58.2")) && raiz.largura.endsWith(QStringLiteral("mm")),
+                 qPrintable(raiz.largura));
+        QVERIFY2(raiz.altura.startsWith(QStringLiteral("28.0")), qPrintable(raiz.altura));
+        QCOMPARE(textos.size(), 6);
+        const QStringList esperado = {QString::fromUtf8("Poder Judici\u00e1rio \u2013 TJERJ"),
+                                      QString::fromUtf8("Corregedoria Geral de Justi\u00e7a"),
+                                      QString::fromUtf8("Selo de Fiscaliza\u00e7\u00e3o Eletr\u00f4nico"),
+                                      QStringLiteral("XBCD-12345 ABC"),
+                                      QStringLiteral("Consulte a validade do selo em:"),
+                                      QStringLiteral("https://www3.tjrj.jus.br/sitepublico")};
+        const auto layout = LayoutImagemSelo(QStringLiteral("XBCD-12345 ABC"), resolucao, EnderecoValidacao());
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(textos[i].texto, esperado[i]);
+            QCOMPARE(textos[i].familia, QStringLiteral("Arial"));
+            QCOMPARE(textos[i].tamanho, i == 3 ? tamanho8 : tamanho7);
+            QCOMPARE(textos[i].peso, i == 3 ? QStringLiteral("700") : QStringLiteral("400"));
+            QCOMPARE(textos[i].x, double(layout[i].x));
+            // The baseline sits one ascent below the line's top.
+            QVERIFY(textos[i].y > layout[i].y && textos[i].y <= layout[i].y + layout[i].altura);
+        }
+
+        QImage png;
+        QVERIFY(png.loadFromData(dados->data(QStringLiteral("image/png")), "PNG"));
+        QCOMPARE(png.size(), QSize(220, 106));
+        // The first line's cell is white at the top row where text is; outside cells transparent.
+        QCOMPARE(qAlpha(png.pixel(qMax(0, layout[0].x + 1), 0)), 255);
+        if (layout[0].x > 2)
+            QCOMPARE(qAlpha(png.pixel(0, 0)), 0);
+
+        QVERIFY(!img.isHidden());
+        QVERIFY(!lbl.isHidden());
+        QCOMPARE(img.pixmap().size(), QSize(220, 106));
+    }
+
+    void areaDeTransferenciaRecusada()
+    {
+        QLabel img;
+        QWidget lbl;
+        img.hide();
+        lbl.hide();
+        const QPixmap anterior(10, 10);
+        img.setPixmap(anterior);
+        bool chamado = false;
+        DefineEscritorAreaTransferencia([&](QMimeData *d) {
+            delete d;
+            chamado = true;
+            throw Erro(QStringLiteral("A área de transferência está em uso."));
+        });
+        QVERIFY_THROWS_EXCEPTION(Erro, GeraImagemSelo(QStringLiteral("XBCD-12345 ABC"), &img, &lbl));
+        QVERIFY(chamado);
+        QVERIFY(img.isHidden());
+        QVERIFY(lbl.isHidden());
+        QCOMPARE(img.pixmap().size(), QSize(10, 10));
+    }
+
+    void resolucaoNaoMudaOQuadro()
+    {
+        const ImagemSelo a = CriaImagemSelo(QStringLiteral("XBCD-12345 ABC"), 150);
+        const ImagemSelo b = CriaImagemSelo(QStringLiteral("XBCD-12345 ABC"), 600);
+        QCOMPARE(a.png.size(), b.png.size());
+        RaizSvg ra, rb;
+        Textos(a.svg, &ra);
+        Textos(b.svg, &rb);
+        QCOMPARE(ra.largura, rb.largura);
+        QCOMPARE(ra.viewBox, rb.viewBox);
+        // At 600 the lower lines fall below the frame: their ink is cut off in the PNG.
+        int ultimaLinhaComTinta = -1;
+        for (int y = 0; y < b.png.height(); ++y)
+            for (int x = 0; x < b.png.width(); ++x)
+                if (qAlpha(b.png.pixel(x, y)) > 0 && qGray(b.png.pixel(x, y)) < 100)
+                    ultimaLinhaComTinta = y;
+        QVERIFY(ultimaLinhaComTinta >= 0 && ultimaLinhaComTinta <= 105);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TesteImagemSelo)
+#include "tst_imagemselo.moc"
