@@ -45,8 +45,15 @@ EstadoJanela *EstadoJanelaAtual();
 void DefineArquivoConfiguracao(const QString &caminho);
 QString ArquivoConfiguracao();
 
+// Reads the whole file into TConf and the window (a missing file or key gives the default). The
+// preset selections are applied before the positions are read, so the stored positions win.
 void LeConfiguracao();
+// Rewrites the fifteen keys of TConf and the window, never the eight preset keys. Every write
+// keeps the rest of the file, replaces it atomically and keeps its encoding; when the file cannot
+// be written the clerk is told once per run and the program goes on.
 void GravaConfiguracao();
+// Saves the certificate's (Iscert) or the book's current position as preset Slot (0 to 3);
+// TConf.SeloX/SeloY keep the values read at start-up.
 void GravaPosicaoPredefinida(bool Iscert, qint32 Slot);
 
 // Settings that the program reads but GravaConfiguracao never writes (the database account in
