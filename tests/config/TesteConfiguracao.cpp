@@ -537,6 +537,18 @@ private slots:
         QCOMPARE(lido.value(chave), esperado);
     }
 
+    void arquivoMudadoEntreChamadas()
+    {
+        // Nothing of the file is kept between calls: what another program wrote in between stays.
+        Escreve("[GERAL]\r\nResolucaoSelo=300\r\n");
+        LeConfiguracao();
+        Escreve("[GERAL]\r\nResolucaoSelo=300\r\nDeOutro=1\r\n[PRN]\r\nPosiSeloX1=77\r\n");
+        GravaConfiguracao();
+        const QList<QByteArray> linhas = Linhas(Conteudo());
+        QVERIFY(linhas.contains("DeOutro=1"));
+        QVERIFY(linhas.contains("PosiSeloX1=77"));
+    }
+
     void chaveRepetida()
     {
         // As Windows reads it: the first of a key given twice; others' repeated keys stay.
