@@ -8,10 +8,15 @@
 #include <mutex>
 #include <sstream>
 
+#if defined(_WIN32)
+#include <windows.h>
+#include <algorithm>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace nerix {
 
@@ -53,6 +58,81 @@ std::string desescapa(std::string_view valor)
     return saida;
 }
 
+#if defined(_WIN32)
+// The file lock beside the stock; the stock itself is replaced by rename, so it cannot carry it.
+class Trava {
+public:
+    Trava(const std::string &arquivo, bool exclusiva)
+    {
+        const std::string nome = arquivo + ".lock";
+        m_h = CreateFileA(nome.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (m_h == INVALID_HANDLE_VALUE)
+            throw ErroEstoque("não foi possível abrir " + nome);
+        OVERLAPPED ov{};
+        if (!LockFileEx(m_h, exclusiva ? LOCKFILE_EXCLUSIVE_LOCK : 0, 0, 1, 0, &ov)) {
+            CloseHandle(m_h);
+            throw ErroEstoque("não foi possível travar " + nome);
+        }
+    }
+    ~Trava() { CloseHandle(m_h); }  // closing releases the lock
+    Trava(const Trava &) = delete;
+    Trava &operator=(const Trava &) = delete;
+
+private:
+    HANDLE m_h = INVALID_HANDLE_VALUE;
+};
+
+// Whole file; false when it does not exist.
+bool leArquivo(const std::string &arquivo, std::string &texto)
+{
+    const HANDLE h = CreateFileA(arquivo.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD e = GetLastError();
+        if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND)
+            return false;
+        throw ErroEstoque("não foi possível ler " + arquivo);
+    }
+    char bloco[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(h, bloco, sizeof bloco, &n, nullptr)) {
+            CloseHandle(h);
+            throw ErroEstoque("não foi possível ler " + arquivo);
+        }
+        if (n == 0)
+            break;
+        texto.append(bloco, n);
+    }
+    CloseHandle(h);
+    return true;
+}
+
+// Writes the new stock beside the old one, flushes it to disk and renames it over the old.
+void gravaArquivo(const std::string &arquivo, const std::string &texto)
+{
+    const std::string novo = arquivo + ".novo";
+    const HANDLE h = CreateFileA(novo.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        throw ErroEstoque("não foi possível criar " + novo);
+    std::size_t feito = 0;
+    bool ok = true;
+    while (ok && feito < texto.size()) {
+        DWORD n = 0;
+        const DWORD parte = DWORD(std::min<std::size_t>(texto.size() - feito, 1u << 20));
+        ok = WriteFile(h, texto.data() + feito, parte, &n, nullptr) && n > 0;
+        feito += n;
+    }
+    ok = FlushFileBuffers(h) && ok;
+    CloseHandle(h);
+    if (!ok || !MoveFileExA(novo.c_str(), arquivo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileA(novo.c_str());
+        throw ErroEstoque("não foi possível gravar " + arquivo);
+    }
+}
+
+#else
 // The file lock beside the stock; the stock itself is replaced by rename, so it cannot carry it.
 class Trava {
 public:
@@ -140,6 +220,8 @@ void gravaArquivo(const std::string &arquivo, const std::string &texto)
         throw ErroEstoque("não foi possível substituir " + arquivo + ": " + std::strerror(e));
     }
 }
+
+#endif
 
 std::string apara(std::string s)
 {
@@ -332,7 +414,11 @@ std::string HoraAtual()
 {
     const std::time_t agora = std::time(nullptr);
     std::tm local{};
+#if defined(_WIN32)
+    localtime_s(&local, &agora);
+#else
     localtime_r(&agora, &local);
+#endif
     char texto[32];
     std::strftime(texto, sizeof texto, "%Y-%m-%d %H:%M:%S", &local);
     return texto;
