@@ -65,8 +65,11 @@ int vezesMostrada = 0;
 
 void MostraEspera(const QString &texto)
 {
+    QWidget *dono = JanelaPrincipal();
     if (!janela)
-        janela = new TFrmWait(JanelaPrincipal());
+        janela = new TFrmWait(dono);
+    else if (dono && janela->parentWidget() != dono)
+        janela->setParent(dono, janela->windowFlags());  // the main window came after the first use
     janela->msg->setText(texto.isEmpty() ? QStringLiteral("A G U A R D E . . .") : texto);
     janela->centraliza();
     janela->show();

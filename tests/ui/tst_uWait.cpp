@@ -137,6 +137,24 @@ private slots:
         QVERIFY(esquerda > 0);
         QVERIFY(direita > 0);
     }
+
+    // A main window set after the first use becomes the owner the notice is centred on.
+    void novoDono()
+    {
+        QWidget outro;
+        outro.setGeometry(300, 50, 400, 300);
+        outro.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&outro));
+        DefineJanelaPrincipal(&outro);
+        MostraEspera(QStringLiteral("EXAMINANDO..."));
+        TFrmWait *w = EsperaTeste::Janela();
+        const QPoint centro = w->geometry().center();
+        const QPoint esperado = outro.frameGeometry().center();
+        FechaEspera();
+        DefineJanelaPrincipal(&m_dono);
+        w->setParent(&m_dono, w->windowFlags());
+        QCOMPARE(centro, esperado);
+    }
 };
 
 QTEST_MAIN(TesteEspera)

@@ -1,0 +1,90 @@
+// Windows implementation of the operating-system services.
+#include "plataforma/Plataforma.h"
+
+#include <QDir>
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+
+namespace plataforma {
+
+quint32 ContadorMs()
+{
+    // Milliseconds since the system started; wraps after about 49.7 days.
+    return quint32(GetTickCount());
+}
+
+QString NomeBiblioteca(const QString &base)
+{
+    return base + QStringLiteral(".dll");
+}
+
+namespace {
+QString &raiz()
+{
+    static QString valor;
+    return valor;
+}
+
+// One argument of a command line, quoted the way the C runtime splits it back.
+QString citado(const QString &argumento)
+{
+    if (!argumento.isEmpty() && !argumento.contains(QLatin1Char(' ')) && !argumento.contains(QLatin1Char('\t')) &&
+        !argumento.contains(QLatin1Char('"')))
+        return argumento;
+    QString r = QStringLiteral("\"");
+    int barras = 0;
+    for (QChar c : argumento) {
+        if (c == QLatin1Char('\\')) {
+            ++barras;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            r += QString(barras * 2 + 1, QLatin1Char('\\'));
+            r += c;
+        } else {
+            r += QString(barras, QLatin1Char('\\'));
+            r += c;
+        }
+        barras = 0;
+    }
+    r += QString(barras * 2, QLatin1Char('\\'));
+    r += QLatin1Char('"');
+    return r;
+}
+}  // namespace
+
+// Windows reaches \\HOST\SHARE paths itself; the root is kept only for the interface.
+void DefineRaizCompartilhamentos(const QString &r)
+{
+    raiz() = r;
+}
+
+QString RaizCompartilhamentos()
+{
+    return raiz();
+}
+
+QString CaminhoLocal(const QString &caminho)
+{
+    // Qt takes "/" on Windows as well; \\HOST\SHARE becomes //HOST/SHARE, which it opens as a share.
+    return QDir::fromNativeSeparators(caminho);
+}
+
+bool IniciaPrograma(const QString &programa, const QStringList &argumentos, bool minimizado)
+{
+    QStringList partes;
+    for (const QString &a : argumentos)
+        partes << citado(a);
+    const std::wstring arquivo = QDir::toNativeSeparators(programa).toStdWString();
+    const std::wstring parametros = partes.join(QLatin1Char(' ')).toStdWString();
+    const HINSTANCE h = ShellExecuteW(nullptr, L"open", arquivo.c_str(),
+                                      parametros.empty() ? nullptr : parametros.c_str(), nullptr,
+                                      minimizado ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL);
+    // Values above 32 mean success.
+    return reinterpret_cast<INT_PTR>(h) > 32;
+}
+
+}  // namespace plataforma
