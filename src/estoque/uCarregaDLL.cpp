@@ -82,7 +82,10 @@ QString PastaServidorDLLs(const QString &caminhoServer)
         QString s = p;
         if (!s.endsWith(QLatin1Char('\\')))
             s += QLatin1Char('\\');
-        pasta = pastaPai(s, QLatin1Char('\\')) + QStringLiteral("DLLs\\");
+        const QString pai = pastaPai(s, QLatin1Char('\\'));
+        if (pai.isEmpty() || pai == QLatin1String("\\\\"))
+            return QString();  // a bare drive or share root has no folder beside it
+        pasta = pai + QStringLiteral("DLLs\\");
     } else if (p.startsWith(QLatin1Char('/'))) {
         // A folder of this machine, written the Linux way.
         return pastaPai(comBarra(p), QLatin1Char('/')) + QStringLiteral("DLLs/");

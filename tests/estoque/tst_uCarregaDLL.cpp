@@ -135,9 +135,23 @@ private slots:
         QCOMPARE(PastaServidorDLLs(caminho), m_dir->path() + QStringLiteral("/rede/") + esperado);
     }
 
+    // Values that name no folder beside which a DLLs folder could be.
+    void pastaServidorSemPasta_data()
+    {
+        QTest::addColumn<QString>("caminho");
+        QTest::newRow("vazio") << QString();
+        QTest::newRow("só a unidade") << QStringLiteral("F:\\");
+        QTest::newRow("só o compartilhamento") << QStringLiteral("\\\\SERVIDOR\\");
+    }
+
+    void pastaServidorSemPasta()
+    {
+        QFETCH(QString, caminho);
+        QCOMPARE(PastaServidorDLLs(caminho), QString());
+    }
+
     void pastaServidorOutrasFormas()
     {
-        QCOMPARE(PastaServidorDLLs(QString()), QString());
         QCOMPARE(PastaServidorDLLs(QStringLiteral("/srv/KYV/Tavolin/")), QStringLiteral("/srv/KYV/DLLs/"));
     }
 
