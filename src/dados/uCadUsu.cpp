@@ -24,8 +24,9 @@ constexpr int Largura = 357;
 constexpr int AlturaFechada = 224;
 constexpr int AlturaAberta = 348;
 
-// The longest search the like comparison takes: the largest WIN1252 text Firebird holds.
-const QString TextoBusca = QStringLiteral("cast(? as varchar(32765))");
+// The pattern as a text longer than the columns (a parameter would take the column's size); the
+// connection's UTF-8 takes up to four bytes a character within Firebird's 32 KB limit.
+const QString TextoBusca = QStringLiteral("cast(? as varchar(8190))");
 
 QString SemBrancosFinais(const QString &s)
 {

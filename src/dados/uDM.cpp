@@ -88,11 +88,11 @@ QString TextoErroBanco(const QString &textoBanco, const QVariantList &valores)
             continue;
         const QString c = CaractereForaWin1252(v.toString());
         if (!c.isEmpty())
-            return QStringLiteral("O caractere \"%1\" não pode ser gravado no banco de dados: ele só "
-                                  "aceita as letras e sinais do Windows-1252. Troque-o e tente de novo.")
+            return QStringLiteral("O caractere \"%1\" não pode ser usado: o banco de dados só aceita as "
+                                  "letras e sinais do Windows-1252. Troque-o e tente de novo.")
                 .arg(c);
     }
-    return QStringLiteral("O texto contém um caractere que o banco de dados não aceita: ele só aceita "
+    return QStringLiteral("O texto contém um caractere que não pode ser usado: o banco de dados só aceita "
                           "as letras e sinais do Windows-1252. Troque-o e tente de novo.");
 }
 

@@ -275,8 +275,8 @@ private slots:
                        {dm.NextGenerator(QStringLiteral("GEN_RASTRO_ID")), texto});
             QFAIL("the insert should have been refused");
         } catch (const Erro &e) {
-            QCOMPARE(e.texto(), QStringLiteral("O caractere \"%1\" não pode ser gravado no banco de dados: ele só aceita "
-                                               "as letras e sinais do Windows-1252. Troque-o e tente de novo.")
+            QCOMPARE(e.texto(), QStringLiteral("O caractere \"%1\" não pode ser usado: o banco de dados só aceita as "
+                                               "letras e sinais do Windows-1252. Troque-o e tente de novo.")
                                     .arg(caractere));
         }
         dm.OpenSQL(dm.SQL_Tmp, QStringLiteral("select count(*) from usuarios"));
