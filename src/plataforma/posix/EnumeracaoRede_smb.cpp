@@ -23,6 +23,8 @@ namespace {
 constexpr int TempoConexaoMs = 2000;
 constexpr quint32 PrazoVarreduraMs = 6000;
 
+// Set when a walk starts at the root; the levels below it are read only within the walk's time.
+bool g_varrendo = false;
 quint32 g_inicioVarredura = 0;
 
 void autenticacaoAnonima(const char *, const char *, char *, int, char *usuario, int tamUsuario, char *senha,
@@ -65,7 +67,7 @@ SMBCCTX *contexto()
 
 bool prazoEsgotado()
 {
-    return quint32(ContadorMs() - g_inicioVarredura) > PrazoVarreduraMs;
+    return g_varrendo && quint32(ContadorMs() - g_inicioVarredura) > PrazoVarreduraMs;
 }
 
 QByteArray parteUrl(const QString &nome)
@@ -99,9 +101,10 @@ bool enderecoDe(const RecursoRede *pai, QByteArray &url)
 ResultadoEnumeracao EnumeraRecursosSistema(quint32 tipo, const RecursoRede *pai)
 {
     ResultadoEnumeracao r;
-    if (!pai)
+    if (!pai) {
+        g_varrendo = true;
         g_inicioVarredura = ContadorMs();
-    else if (prazoEsgotado())
+    } else if (prazoEsgotado())
         return r;
     if (tipo != RESOURCETYPE_DISK && tipo != 0)
         return r;  // only disk resources are browsed
@@ -117,7 +120,8 @@ ResultadoEnumeracao EnumeraRecursosSistema(quint32 tipo, const RecursoRede *pai)
         return r;
     const QString servidor = pai && pai->dwDisplayType == RESOURCEDISPLAYTYPE_SERVER ? pai->lpRemoteName : QString();
     while (struct smbc_dirent *e = smbc_getFunctionReaddir(ctx)(ctx, dir)) {
-        const QString nome = QString::fromUtf8(e->name);
+        // `name` is declared as a one-character array that runs on: read it as a C string.
+        const QString nome = QString::fromUtf8(static_cast<const char *>(e->name));
         if (nome.isEmpty())
             continue;
         RecursoRede rec;
