@@ -18,10 +18,11 @@ namespace plataforma {
 #ifdef TAVOLIN_SMBCLIENT
 namespace {
 
-// Time for one connection or name lookup, and for a whole walk from the root: the walk runs on
-// the GUI thread, so a network without a browse master must give up quickly.
+// The walk runs on the GUI thread. One connection or name lookup gives up after TempoConexaoMs, so
+// a network without a browse master answers "nothing" at once; no level is opened once a walk from
+// the root has run PrazoVarreduraMs, so a network of unreachable servers cannot hold the program.
 constexpr int TempoConexaoMs = 2000;
-constexpr quint32 PrazoVarreduraMs = 6000;
+constexpr quint32 PrazoVarreduraMs = 20000;
 
 // Set when a walk starts at the root; the levels below it are read only within the walk's time.
 bool g_varrendo = false;
