@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <winnetwk.h>
 
+#include <string>
 #include <vector>
 
 namespace plataforma {
