@@ -1,0 +1,163 @@
+// One act's database work through the data module (NextGenerator("GEN_RASTRO_ID") and one RASTRO
+// insert through TDM::ExecSQL, each statement committed by itself) against its floor: one insert
+// prepared once and executed with new values (and committed) on the same connection.
+// Embedded (a local file) and through the Firebird server on 127.0.0.1 when it runs
+// (scripts/services/firebird.sh start; SYSDBA's password from TAVOLIN_DB_SENHA, else the setup's).
+#include "config/Configuracao.h"
+#include "dados/CriaBanco.h"
+#include "dados/uDM.h"
+#include "plataforma/Erro.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const QString Insercao = QStringLiteral(
+    "insert into RASTRO (ID, Selo, Aleatorio, Usuario, Ato, TP_Custas, Livro, Folha, Termo) values (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+QVariantList Valores(qint64 id)
+{
+    return {id, QStringLiteral("XBCD12345"), QStringLiteral("ABC"), QStringLiteral("João Conceição"), 0,
+            QStringLiteral("CC"), QStringLiteral("12"), QStringLiteral("034V"), 5};
+}
+
+struct Banco {
+    std::unique_ptr<TDM> dm;
+    QString erro;
+};
+std::map<std::string, Banco> bancos;
+
+void RegistraAto(benchmark::State &state, const std::string &modo)
+{
+    Banco &b = bancos[modo];
+    if (!b.dm) {
+        state.SkipWithError(b.erro.toUtf8().constData());
+        return;
+    }
+    for (auto _ : state) {
+        const qint64 id = b.dm->NextGenerator(QStringLiteral("GEN_RASTRO_ID"));
+        b.dm->ExecSQL(Insercao, Valores(id));
+    }
+}
+
+void Piso(benchmark::State &state, const std::string &modo)
+{
+    Banco &b = bancos[modo];
+    if (!b.dm) {
+        state.SkipWithError(b.erro.toUtf8().constData());
+        return;
+    }
+    // Ids far from the generator's, so both benchmarks can share the table.
+    static qint64 id = 1000000000;
+    QSqlQuery q(b.dm->db());
+    if (!q.prepare(Insercao)) {
+        state.SkipWithError(q.lastError().text().toUtf8().constData());
+        return;
+    }
+    for (auto _ : state) {
+        const QVariantList v = Valores(++id);
+        for (int i = 0; i < v.size(); ++i)
+            q.bindValue(i, v[i]);
+        if (!q.exec()) {  // without a transaction of its own the driver commits each run
+            state.SkipWithError(q.lastError().text().toUtf8().constData());
+            return;
+        }
+    }
+}
+
+void Prepara(const std::string &modo, const QString &banco, const QString &usuario, const QString &senha)
+{
+    Banco &b = bancos[modo];
+    try {
+        OpcoesCriaBanco o;
+        o.banco = banco;
+        o.usuarioDb = usuario;
+        o.senhaDb = senha;
+        CriaBanco(o);
+        TConf.DB = banco;
+        b.dm = std::make_unique<TDM>();
+    } catch (const Erro &e) {
+        b.erro = e.texto();
+    }
+}
+
+// Prints, after the usual table, each mode's time as a multiple of its floor.
+class RelatorioComPiso : public benchmark::ConsoleReporter {
+public:
+    explicit RelatorioComPiso(OutputOptions opcoes) : ConsoleReporter(opcoes) {}
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                tempos[r.benchmark_name()] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("%-28s %10s %10s\n", "vezes o piso", "tempo", "CPU");
+        for (const char *modo : {"embutido", "servidor"}) {
+            const auto ato = tempos.find(std::string("RegistraAto/") + modo);
+            const auto piso = tempos.find(std::string("Piso/") + modo);
+            if (ato == tempos.end() || piso == tempos.end() || piso->second.first <= 0 || piso->second.second <= 0)
+                continue;
+            std::printf("%-28s %10.2f %10.2f\n", ato->first.c_str(), ato->second.first / piso->second.first,
+                        ato->second.second / piso->second.second);
+        }
+    }
+
+private:
+    std::map<std::string, std::pair<double, double>> tempos;  // wall, CPU
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    QTemporaryDir pasta(QStringLiteral("/tmp/tavolin-bench-XXXXXX"));
+    // The server runs as its own user and creates its file itself.
+    QFile::setPermissions(pasta.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    DefineArquivoConfiguracao(pasta.filePath(QStringLiteral("Tavolin.ini")));
+    const QString senha = qEnvironmentVariable("TAVOLIN_DB_SENHA", QStringLiteral("pivotlamp"));
+    GravaValorConfiguracao(QStringLiteral("DB"), QStringLiteral("User_Name"), QStringLiteral("sysdba"));
+    GravaValorConfiguracao(QStringLiteral("DB"), QStringLiteral("Password"), senha);
+
+    Prepara("embutido", pasta.filePath(QStringLiteral("embutido.fdb")), QStringLiteral("sysdba"), senha);
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), 3050);
+    if (s.waitForConnected(2000))
+        Prepara("servidor", QStringLiteral("127.0.0.1:") + pasta.filePath(QStringLiteral("servidor.fdb")),
+                QStringLiteral("sysdba"), senha);
+    else
+        bancos["servidor"].erro = QStringLiteral("no Firebird server on 127.0.0.1:3050");
+
+    for (const std::string modo : {"embutido", "servidor"}) {
+        benchmark::RegisterBenchmark(("RegistraAto/" + modo).c_str(), RegistraAto, modo);
+        benchmark::RegisterBenchmark(("Piso/" + modo).c_str(), Piso, modo);
+    }
+    // Colours only on a terminal, so that saved results stay plain text.
+    RelatorioComPiso relatorio(isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_Defaults
+                                                      : benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&relatorio);
+    benchmark::Shutdown();
+    bancos.clear();
+    return 0;
+}
