@@ -1,5 +1,6 @@
 #include "Estoque.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -22,9 +23,35 @@ namespace nerix {
 
 namespace {
 
-bool alfanumerico(char c)
+// Upper-case letters and digits, by byte; the stock is checked whole at every change, so this is hot.
+constexpr auto kAlfanumerico = [] {
+    std::array<bool, 256> t{};
+    for (int c = 'A'; c <= 'Z'; ++c)
+        t[std::size_t(c)] = true;
+    for (int c = '0'; c <= '9'; ++c)
+        t[std::size_t(c)] = true;
+    return t;
+}();
+
+inline bool alfanumerico(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    return kAlfanumerico[static_cast<unsigned char>(c)];
+}
+
+// The fixed start of a seal line: number, tab, code, tab, state.
+inline bool inicioValido(const char *p)
+{
+    for (std::size_t i = 0; i < kTamanhoNumero; ++i)
+        if (!alfanumerico(p[i]))
+            return false;
+    if (p[kTamanhoNumero] != '\t')
+        return false;
+    for (std::size_t i = kTamanhoNumero + 1; i < kTamanhoNumero + 1 + kTamanhoCodigo; ++i)
+        if (!alfanumerico(p[i]))
+            return false;
+    const char estado = p[kTamanhoNumero + kTamanhoCodigo + 2];
+    return p[kTamanhoNumero + kTamanhoCodigo + 1] == '\t' &&
+           (estado == 'L' || estado == 'R' || estado == 'U' || estado == 'D');
 }
 
 std::string escapa(std::string_view valor)
@@ -288,29 +315,24 @@ bool CodigoValido(std::string_view codigo)
 Estoque::Estoque(std::string texto) : m_texto(std::move(texto))
 {
     // One pass over the whole text: a stock with a bad line is not used at all.
-    constexpr std::size_t kMinimo = kTamanhoNumero + kTamanhoCodigo + 3;
     std::size_t pos = 0;
     std::size_t numeroLinha = 0;
     const char *dados = m_texto.data();
     while (pos < m_texto.size()) {
         ++numeroLinha;
-        const std::size_t fim = fimDaLinha(pos);
-        std::size_t tamanho = fim - pos;
-        if (tamanho && dados[pos + tamanho - 1] == '\r')
-            --tamanho;
-        if (tamanho && dados[pos] != '#') {
-            const std::string_view linha(dados + pos, tamanho);
-            const char estado = tamanho >= kMinimo ? linha[kMinimo - 1] : '\0';
-            const bool ok = tamanho >= kMinimo && NumeroValido(linha.substr(0, kTamanhoNumero)) &&
-                            linha[kTamanhoNumero] == '\t' &&
-                            CodigoValido(linha.substr(kTamanhoNumero + 1, kTamanhoCodigo)) &&
-                            linha[kMinimo - 2] == '\t' &&
-                            (estado == 'L' || estado == 'R' || estado == 'U' || estado == 'D') &&
-                            (tamanho == kMinimo || linha[kMinimo] == '\t');
-            if (!ok)
-                throw ErroEstoque("estoque danificado na linha " + std::to_string(numeroLinha));
-            ++m_quantidade;
+        const char c = dados[pos];
+        if (c == '#' || c == '\n' || c == '\r') {
+            pos = fimDaLinha(pos) + 1;
+            continue;
         }
+        const bool ok = pos + kMinimo <= m_texto.size() && inicioValido(dados + pos);
+        std::size_t fim = ok ? fimDaLinhaSelo(pos) : pos;
+        std::size_t tamanho = fim - pos;
+        if (tamanho && dados[fim - 1] == '\r')
+            --tamanho;
+        if (!ok || (tamanho > kMinimo && dados[pos + kMinimo] != '\t') || tamanho < kMinimo)
+            throw ErroEstoque("estoque danificado na linha " + std::to_string(numeroLinha));
+        ++m_quantidade;
         pos = fim + 1;
     }
 }
@@ -319,6 +341,15 @@ std::size_t Estoque::fimDaLinha(std::size_t pos) const
 {
     const void *fim = std::memchr(m_texto.data() + pos, '\n', m_texto.size() - pos);
     return fim ? std::size_t(static_cast<const char *>(fim) - m_texto.data()) : m_texto.size();
+}
+
+std::size_t Estoque::fimDaLinhaSelo(std::size_t pos) const
+{
+    // The fixed start holds no line break; most lines (free seals) end right after it.
+    const std::size_t depois = pos + kMinimo;
+    if (depois >= m_texto.size() || m_texto[depois] == '\n')
+        return std::min(depois, m_texto.size());
+    return fimDaLinha(depois);
 }
 
 std::size_t Estoque::proxima(std::size_t pos) const
@@ -334,12 +365,12 @@ std::size_t Estoque::proxima(std::size_t pos) const
 
 std::size_t Estoque::Seguinte(std::size_t pos) const
 {
-    return proxima(fimDaLinha(pos) + 1);
+    return proxima(fimDaLinhaSelo(pos) + 1);
 }
 
 std::string_view Estoque::Texto(std::size_t pos) const
 {
-    std::size_t fim = fimDaLinha(pos);
+    std::size_t fim = fimDaLinhaSelo(pos);
     if (fim > pos && m_texto[fim - 1] == '\r')
         --fim;
     return std::string_view(m_texto).substr(pos, fim - pos);

@@ -30,6 +30,8 @@ public:
 
 constexpr std::size_t kTamanhoNumero = 9;
 constexpr std::size_t kTamanhoCodigo = 3;
+// The shortest seal line: number, tab, code, tab, state.
+constexpr std::size_t kMinimo = kTamanhoNumero + kTamanhoCodigo + 3;
 
 // A seal number or random code as the stock accepts them: upper-case letters and digits.
 bool NumeroValido(std::string_view numero);
@@ -74,6 +76,7 @@ private:
     // The first seal line starting at or after pos (comments and blank lines skipped).
     std::size_t proxima(std::size_t pos) const;
     std::size_t fimDaLinha(std::size_t pos) const;
+    std::size_t fimDaLinhaSelo(std::size_t pos) const;  // pos starts a checked seal line
     std::string m_texto;
     std::size_t m_quantidade = 0;
 };

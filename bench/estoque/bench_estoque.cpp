@@ -138,6 +138,9 @@ void BM_PisoTrocaDoArquivo(benchmark::State &state)
 // Prints the ratio of each round trip to the floor of the same stock size after the table.
 class Relatorio : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, so a saved report stays plain text.
+    Relatorio() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -149,7 +152,8 @@ public:
             const std::size_t barra = nome.find('/');
             const std::size_t fim = nome.find('/', barra + 1);
             const long tamanho = std::stol(nome.substr(barra + 1, fim - barra - 1));
-            tempos[tamanho][nome.substr(0, barra)] = r.GetAdjustedRealTime();  // in the benchmark's unit (ms)
+            // In the benchmark's unit (ms): wall time, then CPU time.
+            tempos[tamanho][nome.substr(0, barra)] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
         }
     }
     void Finalize() override
@@ -158,17 +162,19 @@ public:
         for (const auto &[tamanho, medidas] : tempos) {
             const auto rodada = medidas.find("BM_SorteiaEConfirma");
             const auto piso = medidas.find("BM_PisoTrocaDoArquivo");
-            if (rodada == medidas.end() || piso == medidas.end() || piso->second <= 0)
+            if (rodada == medidas.end() || piso == medidas.end() || piso->second.first <= 0 || piso->second.second <= 0)
                 continue;
-            std::printf("stock of %ld seals: draw and confirm %.3f ms, floor %.3f ms, ratio %.2f "
-                        "(%.2f per change of the stock)\n",
-                        tamanho, rodada->second, piso->second, rodada->second / piso->second,
-                        rodada->second / (2 * piso->second));
+            const auto [rParede, rCpu] = rodada->second;
+            const auto [pParede, pCpu] = piso->second;
+            std::printf("stock of %ld seals: draw and confirm %.3f ms (CPU %.3f), floor %.3f ms (CPU %.3f); "
+                        "ratio %.2f wall, %.2f CPU (per change of the stock: %.2f, %.2f)\n",
+                        tamanho, rParede, rCpu, pParede, pCpu, rParede / pParede, rCpu / pCpu,
+                        rParede / (2 * pParede), rCpu / (2 * pCpu));
         }
     }
 
 private:
-    std::map<long, std::map<std::string, double>> tempos;
+    std::map<long, std::map<std::string, std::pair<double, double>>> tempos;
 };
 
 }  // namespace

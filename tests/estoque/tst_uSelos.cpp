@@ -161,6 +161,12 @@ private slots:
         ;
         QTest::newRow("estado desconhecido") << QByteArray("[Estoque]\r\nArquivo=e.txt\r\n")
                                              << QByteArray("XBCD00001\tABC\tZ\n");
+        QTest::newRow("estado seguido de lixo") << QByteArray("[Estoque]\r\nArquivo=e.txt\r\n")
+                                                << QByteArray("XBCD00001\tABC\tLX\n");
+        QTest::newRow("número minúsculo") << QByteArray("[Estoque]\r\nArquivo=e.txt\r\n")
+                                          << QByteArray("XBCD00001\tABC\tL\nxbcd00002\tABD\tL\n");
+        QTest::newRow("código curto no fim") << QByteArray("[Estoque]\r\nArquivo=e.txt\r\n")
+                                             << QByteArray("XBCD00001\tABC\tL\nXBCD00002\tAB\tL");
     }
 
     void estoqueIlegivel()
@@ -186,6 +192,25 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), estoque);  // left as it was
         }
+    }
+
+    // A stock written by hand: CRLF line ends, comments, blank lines, a used seal with an escaped tab.
+    void estoqueEscritoAMao()
+    {
+        preparaEstacao(QString());
+        QFile ini(m_ini);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("; estoque da serventia\r\n[ESTOQUE]\r\narquivo = e.txt\r\n");
+        ini.close();
+        QFile e(m_dlls + QStringLiteral("/e.txt"));
+        QVERIFY(e.open(QIODevice::WriteOnly));
+        e.write("# lote 1\r\n\r\nXBCD00001\tAAA\tU\tJO\\tSE\t8\tTAVOLIN\tx\t1\t1\t1\t0\tE\tCC\tJO\tx\r\n"
+                "XBCD00002\tAAB\tL\r\n");
+        e.close();
+        QCOMPARE(ObtemSelo(QStringLiteral("A"), QStringLiteral("TAVOLIN"), 0), QStringLiteral("XBCD00002 AAB"));
+        QVERIFY(CancelaSelo(QStringLiteral("XBCD00002 AAB"), QStringLiteral("A")));
+        QCOMPARE(linhaDoSelo(QStringLiteral("XBCD00001")).value(3), QStringLiteral("JO SE"));  // the tool shows a tab as a blank
+        QCOMPARE(linhaDoSelo(QStringLiteral("XBCD00002")).value(2), QStringLiteral("devolvido"));
     }
 
     void semBibliotecaNadaAcontece()
