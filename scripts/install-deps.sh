@@ -14,7 +14,7 @@ BUILD_PKGS=(
 TEST_PKGS=(
   xvfb xauth libbenchmark-dev hyperfine
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
-  firebird3.0-server python3-pyftpdlib
+  firebird3.0-server python3-pyftpdlib samba
 )
 
 want=("${BUILD_PKGS[@]}")
@@ -29,5 +29,18 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update
   # firebird3.0-server asks for a SYSDBA password through debconf; answer it non-interactively.
   echo "firebird3.0-server shared/firebird/enabled boolean false" | $SUDO debconf-set-selections || true
-  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+  # The servers these packages bring (Firebird, CUPS, Samba) must not start on their own on every
+  # interface: the test services start them on loopback. Keep the install from starting services.
+  guarda=""
+  if [ ! -e /usr/sbin/policy-rc.d ]; then
+    printf '#!/bin/sh\nexit 101\n' | $SUDO tee /usr/sbin/policy-rc.d >/dev/null
+    $SUDO chmod +x /usr/sbin/policy-rc.d
+    guarda=1
+  fi
+  $SUDO apt-get install -y --no-install-recommends "${missing[@]}" || { [ -n "$guarda" ] && $SUDO rm -f /usr/sbin/policy-rc.d; exit 1; }
+  [ -n "$guarda" ] && $SUDO rm -f /usr/sbin/policy-rc.d
+  # On a machine run by systemd the units are enabled anyway; the tests start their own instances.
+  if command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
+    for u in smbd nmbd firebird3.0; do $SUDO systemctl disable --now "$u" >/dev/null 2>&1 || true; done
+  fi
 fi
