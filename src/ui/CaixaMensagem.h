@@ -20,7 +20,7 @@ QMessageBox::StandardButton Mostra(QMessageBox::Icon icone, const QString &titul
 namespace CaixaMensagemTeste {
 struct Registro {
     QMessageBox::Icon icone = QMessageBox::NoIcon;
-    QString titulo;
+    QString titulo;  // the caption shown: the application's title when the call gave none
     QString texto;
     QMessageBox::StandardButtons botoes;
 };

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QPair>
 #include <QTimer>
 
 namespace RespondeModal {
@@ -26,6 +27,20 @@ bool jaTomada(QWidget *w)
     return false;
 }
 
+// Watchers still waiting, with their timers.
+QList<QPair<std::weak_ptr<Vigia>, QPointer<QTimer>>> &ativos()
+{
+    static QList<QPair<std::weak_ptr<Vigia>, QPointer<QTimer>>> lista;
+    return lista;
+}
+
+void para(QTimer *timer)
+{
+    timer->stop();
+    timer->deleteLater();
+    ativos().removeIf([timer](const auto &par) { return par.second == timer || !par.second; });
+}
+
 std::shared_ptr<Vigia> vigia(std::function<bool(QWidget *)> serve, std::function<void(QWidget *)> acao,
                              int limiteMs)
 {
@@ -38,8 +53,7 @@ std::shared_ptr<Vigia> vigia(std::function<bool(QWidget *)> serve, std::function
     QObject::connect(timer, &QTimer::timeout, timer, [=] {
         QWidget *w = QApplication::activeModalWidget();
         if (w && w != ativaAntes && w->isVisible() && !jaTomada(w) && serve(w)) {
-            timer->stop();
-            timer->deleteLater();
+            para(timer);
             tomadas().append(w);
             estado->janela = w;
             estado->executada = true;
@@ -47,11 +61,11 @@ std::shared_ptr<Vigia> vigia(std::function<bool(QWidget *)> serve, std::function
             return;
         }
         if (relogio->elapsed() > limiteMs) {
-            timer->stop();
-            timer->deleteLater();
+            para(timer);
             estado->expirada = true;
         }
     });
+    ativos().append({estado, timer});
     timer->start();
     return estado;
 }
@@ -69,6 +83,29 @@ std::shared_ptr<Vigia> quandoAbrirNomeada(const QString &nomeObjeto, std::functi
                                           int limiteMs)
 {
     return vigia([nomeObjeto](QWidget *w) { return w->objectName() == nomeObjeto; }, std::move(acao), limiteMs);
+}
+
+void cancela(const std::shared_ptr<Vigia> &vigia)
+{
+    for (const auto &par : ativos()) {
+        if (par.first.lock() == vigia && par.second) {
+            vigia->expirada = true;
+            para(par.second);
+            return;
+        }
+    }
+}
+
+void cancelaTodos()
+{
+    const auto lista = ativos();
+    for (const auto &par : lista) {
+        if (auto v = par.first.lock())
+            v->expirada = true;
+        if (par.second)
+            para(par.second);
+    }
+    ativos().clear();
 }
 
 void pressionaTecla(QWidget *janela, Qt::Key tecla, Qt::KeyboardModifiers modificadores)

@@ -22,8 +22,13 @@
 // when the inner window has closed).
 //
 // A watcher that saw no window within limiteMs gives up and sets `expirada`; the test then fails
-// on its own QVERIFY(vigia->executada) instead of hanging (the window stays open, so also give
-// the test a way out, e.g. keep the timeout of ctest).
+// on its own QVERIFY(vigia->executada). A watcher left waiting by a test that failed before its
+// window opened would take the next test's window: call cancelaTodos() in the test class's
+// cleanup() slot.
+//
+// The action must close the window (or arrange for it to close); a QCOMPARE that fails inside
+// the action returns from the action and leaves the window open, so record values in the action
+// and compare them after the call returns.
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -35,7 +40,7 @@ namespace RespondeModal {
 
 struct Vigia {
     bool executada = false;      // the action ran
-    bool expirada = false;       // no window came in time
+    bool expirada = false;       // no window came in time, or the watcher was cancelled
     QPointer<QWidget> janela;    // the window handed to the action
 };
 
@@ -45,6 +50,11 @@ std::shared_ptr<Vigia> quandoAbrir(std::function<void(QWidget *)> acao, const QS
 // The same, for the next modal window whose objectName is the given one.
 std::shared_ptr<Vigia> quandoAbrirNomeada(const QString &nomeObjeto, std::function<void(QWidget *)> acao,
                                           int limiteMs = 10000);
+
+// Stops a watcher that has not run yet (it is marked expired).
+void cancela(const std::shared_ptr<Vigia> &vigia);
+// Stops every watcher that has not run yet.
+void cancelaTodos();
 
 // Sends a key press and release to the window's focused widget (to the window when none has the
 // focus). Enter presses the focused button; Escape goes up to the window.

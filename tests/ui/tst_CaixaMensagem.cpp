@@ -16,6 +16,8 @@ class TesteCaixaMensagem : public QObject {
 private slots:
     void initTestCase() { QApplication::setApplicationDisplayName(QStringLiteral("Tavolin")); }
 
+    void cleanup() { RespondeModal::cancelaTodos(); }
+
     void init()
     {
         CaixaMensagemTeste::Limpa();

@@ -20,11 +20,18 @@ TDisplayMsgFrm *comoDialogo(QWidget *w)
     return qobject_cast<TDisplayMsgFrm *>(w);
 }
 
-// Runs DisplayMsg and, once the dialog is up, hands it to `olha` (which must close it).
+// Runs DisplayMsg and, once the dialog is up, hands it to `olha` (which must close it). A dialog
+// still open a while later (a key that did nothing) is closed, so that the test fails on the
+// answer instead of hanging; the closing is not a button, so it gives the last answer.
 QChar mostra(const QString &texto, const QString &titulo, int tipo, const QString &botoes, bool erro,
              std::function<void(TDisplayMsgFrm *)> olha, bool *abriu = nullptr)
 {
-    auto vigia = RespondeModal::quandoAbrir([olha](QWidget *w) { olha(comoDialogo(w)); }, QStringLiteral("TDisplayMsgFrm"));
+    auto vigia = RespondeModal::quandoAbrir(
+        [olha](QWidget *w) {
+            QTimer::singleShot(3000, w, [w] { w->close(); });
+            olha(comoDialogo(w));
+        },
+        QStringLiteral("TDisplayMsgFrm"));
     const QChar r = DisplayMsg(texto, titulo, tipo, botoes, erro);
     if (abriu)
         *abriu = vigia->executada;
@@ -75,6 +82,8 @@ class TesteDispMsg : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { RespondeModal::cancelaTodos(); }
+
     // Must run first: nothing has been answered yet in this process.
     void fechadoSemBotaoAntesDeQualquerResposta()
     {
