@@ -179,7 +179,7 @@ void CarregaDLLSelos(qint32 codigo, const QString &caminhoServer)
     if (!carregou) {
         delete biblioteca;
         CaixaMensagem::Mostra(QMessageBox::NoIcon, QString(),
-                              QStringLiteral("Erro ao carregar ") + local + nome +
+                              QStringLiteral("Erro ao carregar ") + QDir::toNativeSeparators(local + nome) +
                                   QStringLiteral(".\rO sistema não conseguirá associar os selos eletrônicos automaticamente!"),
                               QMessageBox::Ok);
         return;
