@@ -27,10 +27,13 @@ int main(int argc, char **argv)
     const QCommandLineOption optLogin(QStringLiteral("login"), QStringLiteral("login do primeiro usuário (até 10)"), QStringLiteral("login"));
     const QCommandLineOption optSenha(QStringLiteral("senha"), QStringLiteral("senha do primeiro usuário (até 10)"), QStringLiteral("senha"));
     const QCommandLineOption optIni(QStringLiteral("ini"),
-                                    QStringLiteral("arquivo de configuração (Tavolin.ini) que passa a apontar para o banco, "
-                                                   "com a conta em [DB]"),
+                                    QStringLiteral("arquivo de configuração (Tavolin.ini) que passa a apontar para o banco "
+                                                   "([GERAL] DB), com a conta em [DB] User_Name e Password"),
                                     QStringLiteral("arquivo"));
-    p.addOptions({optUsuarioDb, optSenhaDb, optNome, optLogin, optSenha, optIni});
+    const QCommandLineOption optCaminho(QStringLiteral("caminho-servidor"),
+                                        QStringLiteral("com --ini, grava também [GERAL] CaminhoServer"),
+                                        QStringLiteral("caminho"));
+    p.addOptions({optUsuarioDb, optSenhaDb, optNome, optLogin, optSenha, optIni, optCaminho});
     p.process(app);
     if (p.positionalArguments().size() != 1) {
         err << p.helpText();
@@ -50,6 +53,9 @@ int main(int argc, char **argv)
             DefineArquivoConfiguracao(p.value(optIni));
             GravaValorConfiguracao(QStringLiteral("DB"), QStringLiteral("User_Name"), o.usuarioDb);
             GravaValorConfiguracao(QStringLiteral("DB"), QStringLiteral("Password"), o.senhaDb);
+            GravaValorConfiguracao(QStringLiteral("GERAL"), QStringLiteral("DB"), o.banco);
+            if (p.isSet(optCaminho))
+                GravaValorConfiguracao(QStringLiteral("GERAL"), QStringLiteral("CaminhoServer"), p.value(optCaminho));
         }
     } catch (const Erro &e) {
         err << e.texto() << Qt::endl;

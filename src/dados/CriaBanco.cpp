@@ -30,8 +30,7 @@ void Acrescenta(std::string &dpb, char item, const QByteArray &valor)
     dpb.append(valor.constData(), static_cast<size_t>(valor.size()));
 }
 
-// Creates the empty database file (a server's "host:path" or a local path) in WIN1252.
-void CriaArquivo(const OpcoesCriaBanco &o)
+std::string Conta(const OpcoesCriaBanco &o)
 {
     const QByteArray usuario = o.usuarioDb.toUtf8(), senha = o.senhaDb.toUtf8();
     if (usuario.size() > 255 || senha.size() > 255)
@@ -41,6 +40,24 @@ void CriaArquivo(const OpcoesCriaBanco &o)
         Acrescenta(dpb, isc_dpb_user_name, usuario);
     if (!senha.isEmpty())
         Acrescenta(dpb, isc_dpb_password, senha);
+    return dpb;
+}
+
+// Drops a database this command created but could not prepare, so that it can run again.
+void ApagaBanco(const OpcoesCriaBanco &o)
+{
+    std::string dpb = Conta(o);
+    const QByteArray caminho = o.banco.toLocal8Bit();
+    ISC_STATUS_ARRAY status;
+    isc_db_handle h = 0;
+    if (isc_attach_database(status, 0, caminho.constData(), &h, static_cast<short>(dpb.size()), dpb.data()) == 0)
+        isc_drop_database(status, &h);
+}
+
+// Creates the empty database file (a server's "host:path" or a local path) in WIN1252.
+void CriaArquivo(const OpcoesCriaBanco &o)
+{
+    std::string dpb = Conta(o);
     Acrescenta(dpb, isc_dpb_set_db_charset, QByteArrayLiteral("WIN1252"));
     Acrescenta(dpb, isc_dpb_sql_dialect, QByteArray(1, 3));
 
@@ -164,6 +181,8 @@ void CriaBanco(const OpcoesCriaBanco &o)
         }
     }
     QSqlDatabase::removeDatabase(conexao);
-    if (!falha.isEmpty())
-        throw Erro(QStringLiteral("O banco de dados \"%1\" foi criado, mas não pôde ser preparado:\n%2").arg(o.banco, falha));
+    if (!falha.isEmpty()) {
+        ApagaBanco(o);
+        throw Erro(QStringLiteral("O banco de dados \"%1\" não pôde ser preparado:\n%2").arg(o.banco, falha));
+    }
 }
