@@ -8,6 +8,8 @@
 #include <QLocale>
 
 #include <atomic>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -24,6 +26,23 @@ QString apara(const QString &texto)
     while (fim > inicio && texto.at(fim - 1).unicode() <= 0x20)
         --fim;
     return texto.mid(inicio, fim - inicio);
+}
+
+std::filesystem::path caminhoSistema(const QString &caminho)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(caminho.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(caminho).toStdString());
+#endif
+}
+
+// Whether both names reach the same file (same path, a link, a hard link).
+bool mesmoArquivo(const QString &a, const QString &b)
+{
+    std::error_code erro;
+    const bool igual = std::filesystem::equivalent(caminhoSistema(a), caminhoSistema(b), erro);
+    return !erro && igual;
 }
 
 }  // namespace
@@ -86,6 +105,9 @@ bool CopiaArquivo(const QString &origem, const QString &destino)
     if (!fonte.open(QIODevice::ReadOnly))
         throw Erro(QStringLiteral("Não foi possível abrir o arquivo \"%1\" para cópia: %2")
                        .arg(origem, fonte.errorString()));
+    // Cutting the destination would empty the source itself: the file already holds the bytes.
+    if (mesmoArquivo(origem, destino))
+        return true;
     QFile alvo(destino);
     // Unbuffered, so that every write reports what really reached the file.
     if (!alvo.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))

@@ -12,6 +12,8 @@
 
 #include <limits>
 
+#include <unistd.h>
+
 using ElfVersao::Tabela;
 
 namespace {
@@ -204,6 +206,27 @@ private slots:
         QVERIFY(grava(destino, "precioso"));
         QVERIFY_THROWS_EXCEPTION(Erro, CopiaArquivo(m_pasta.filePath(QStringLiteral("sumiu")), destino));
         QCOMPARE(le(destino), QByteArray("precioso"));
+    }
+
+    // The same file under another name must not be emptied by the copy onto itself.
+    void copiaSobreSiMesmo_data()
+    {
+        QTest::addColumn<QString>("outroNome");  // how the destination names the source
+        QTest::newRow("mesmo caminho") << "mesmo";
+        QTest::newRow("com ponto") << "./mesmo";
+        QTest::newRow("ligacao simbolica") << "ligacao";
+        QTest::newRow("ligacao fisica") << "fisica";
+    }
+    void copiaSobreSiMesmo()
+    {
+        QFETCH(QString, outroNome);
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("mesmo"));
+        QVERIFY(grava(arquivo, "biblioteca"));
+        QVERIFY(QFile::link(arquivo, pasta.filePath(QStringLiteral("ligacao"))));
+        QCOMPARE(::link(QFile::encodeName(arquivo).constData(), QFile::encodeName(pasta.filePath(QStringLiteral("fisica"))).constData()), 0);
+        QVERIFY(CopiaArquivo(arquivo, pasta.path() + QLatin1Char('/') + outroNome));
+        QCOMPARE(le(arquivo), QByteArray("biblioteca"));
     }
 
     // The version text the build writes into the program files.
