@@ -44,7 +44,12 @@ QMessageBox::StandardButton Mostra(QMessageBox::Icon icone, const QString &titul
         return t.fila.isEmpty() ? primeiroBotao(botoes) : t.fila.takeFirst();
     }
 
-    QMessageBox caixa(icone, legenda, texto, botoes, JanelaPrincipal());
+    // The system's texts break lines with "\r\n" or "\r"; the box shows them as plain text.
+    QString mostrado = texto;
+    mostrado.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    mostrado.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox caixa(icone, legenda, mostrado, botoes, JanelaPrincipal());
+    caixa.setTextFormat(Qt::PlainText);
     if (primeiroPlano)
         caixa.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     caixa.show();

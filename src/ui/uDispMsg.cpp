@@ -527,4 +527,9 @@ void LimpaPerguntas()
     teste().perguntas.clear();
 }
 
+void LimpaFila()
+{
+    teste().fila.clear();
+}
+
 }  // namespace DispMsgTeste

@@ -88,4 +88,6 @@ void Enfileira(QChar resposta);
 void Enfileira(const QString &respostas);  // one answer per character
 QList<Pergunta> Perguntas();
 void LimpaPerguntas();
+// Drops the answers still queued.
+void LimpaFila();
 }  // namespace DispMsgTeste

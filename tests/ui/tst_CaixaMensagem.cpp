@@ -38,20 +38,23 @@ private slots:
         QFETCH(QString, tituloVisto);
         QFETCH(int, botao);
         QString visto, texto;
+        Qt::TextFormat formato = Qt::AutoText;
         QMessageBox::Icon icone = QMessageBox::NoIcon;
         auto vigia = RespondeModal::quandoAbrir([&](QWidget *w) {
             auto *caixa = qobject_cast<QMessageBox *>(w);
             visto = caixa->windowTitle();
             texto = caixa->text();
+            formato = caixa->textFormat();
             icone = caixa->icon();
             caixa->button(QMessageBox::StandardButton(botao))->click();
         }, QStringLiteral("QMessageBox"));
-        const auto r = CaixaMensagem::Mostra(QMessageBox::Warning, titulo, QStringLiteral("Estoque vazio"),
+        const auto r = CaixaMensagem::Mostra(QMessageBox::Warning, titulo, QStringLiteral("Estoque vazio!\r\nVerifique <b>o</b> estoque"),
                                              QMessageBox::Yes | QMessageBox::No, true);
         QVERIFY(vigia->executada);
         QCOMPARE(int(r), botao);
         QCOMPARE(visto, tituloVisto);
-        QCOMPARE(texto, QStringLiteral("Estoque vazio"));
+        QCOMPARE(texto, QStringLiteral("Estoque vazio!\nVerifique <b>o</b> estoque"));
+        QCOMPARE(formato, Qt::PlainText);
         QCOMPARE(icone, QMessageBox::Warning);
     }
 

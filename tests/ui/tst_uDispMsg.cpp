@@ -418,6 +418,17 @@ private slots:
         DispMsgTeste::LimpaPerguntas();
         QVERIFY(DispMsgTeste::Perguntas().isEmpty());
 
+        // Answers left in the queue are dropped on request.
+        DispMsgTeste::Ativa();
+        DispMsgTeste::Enfileira(QStringLiteral("SI"));
+        QCOMPARE(DisplayMsg("Um", "T", 2, {}, false), QChar('S'));
+        DispMsgTeste::LimpaFila();
+        QCOMPARE(DisplayMsg("Dois", "T", 2, {}, false), QChar('S'));
+        DispMsgTeste::Enfileira(QChar('N'));
+        QCOMPARE(DisplayMsg("Tres", "T", 2, {}, false), QChar('N'));
+        DispMsgTeste::Desativa();
+        DispMsgTeste::LimpaPerguntas();
+
         // The answer given through the seam is what a later closed window returns.
         const QChar r = mostra("Fecha", "T", 2, {}, false, [](TDisplayMsgFrm *d) { d->close(); });
         QCOMPARE(r, QChar('N'));
