@@ -1,6 +1,9 @@
 #pragma once
 // Input rule of the login and registry fields: every letter typed is turned into upper case,
-// one character for one (a letter with no single upper-case form stays as it is).
+// one character for one. A letter whose upper case has no Windows-1252 form (µ) or is no single
+// character (ß) stays as it is, as the database could not hold it otherwise.
+#include "dados/uDM.h"
+
 #include <QValidator>
 
 class Maiusculas : public QValidator {
@@ -8,8 +11,11 @@ public:
     using QValidator::QValidator;
     State validate(QString &texto, int &) const override
     {
-        for (QChar &c : texto)
-            c = c.toUpper();
+        for (QChar &c : texto) {
+            const QChar m = c.toUpper();
+            if (m != c && CaractereForaWin1252(QString(m)).isEmpty())
+                c = m;
+        }
         return Acceptable;
     }
 };

@@ -205,8 +205,8 @@ private slots:
     void digitaEmMaiusculas()
     {
         auto f = Abre();
-        Digita(f->ED_Usuario, QStringLiteral("  ana ç'x"));
-        QCOMPARE(f->ED_Usuario->text(), QStringLiteral("  ANA Ç'X"));
+        Digita(f->ED_Usuario, QStringLiteral("  ana ç'xÿµß"));
+        QCOMPARE(f->ED_Usuario->text(), QStringLiteral("  ANA Ç'XŸµß"));
         QTest::keyClicks(f->ED_Usuario, QString(40, QLatin1Char('b')));
         QCOMPARE(f->ED_Usuario->text().size(), 30);
         QTest::keyClicks(f->ED_Senha, QStringLiteral("senha-muito-comprida"));
