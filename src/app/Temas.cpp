@@ -5,7 +5,22 @@
 #include <QApplication>
 #include <QFile>
 
+// The resources live in a static library: they are registered by hand before first use.
+static void RegistraRecursos()
+{
+    static const bool feito = [] {
+        Q_INIT_RESOURCE(recursos);
+        return true;
+    }();
+    (void)feito;
+}
+
 namespace Temas {
+
+void IniciaRecursos()
+{
+    RegistraRecursos();
+}
 
 namespace {
 QString &atual()
@@ -16,6 +31,7 @@ QString &atual()
 
 QString Recurso(const QString &nome)
 {
+    RegistraRecursos();
     return QStringLiteral(":/temas/") + nome + QStringLiteral(".qss");
 }
 }  // namespace

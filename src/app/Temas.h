@@ -16,6 +16,9 @@ QStringList Disponiveis();
 // Close button; false then.
 bool DefineTema(const QString &nome);
 
+// Registers the program's resources (themes and pictures); done before the first use.
+void IniciaRecursos();
+
 // The theme in use ("Windows" for the system's own look).
 QString Atual();
 

@@ -76,6 +76,7 @@ T *Nomeia(T *objeto, const char *nome)
 TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainFrm"));
+    Temas::IniciaRecursos();
     // Fixed size: no maximise box, no resizing; minimising stays.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

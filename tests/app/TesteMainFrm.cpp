@@ -97,7 +97,10 @@ private:
             [entra](QWidget *w) {
                 if (entra) {
                     qobject_cast<QLineEdit *>(RespondeModal::filho(w, QStringLiteral("ED_Usuario")))->setText(QStringLiteral("ADMIN"));
-                    qobject_cast<QLineEdit *>(RespondeModal::filho(w, QStringLiteral("ED_Senha")))->setText(QStringLiteral("ADMIN"));
+                    auto *senha = qobject_cast<QLineEdit *>(RespondeModal::filho(w, QStringLiteral("ED_Senha")));
+                    senha->setText(QStringLiteral("ADMIN"));
+                    // OK with the focus in the user field only moves it to the password field.
+                    senha->setFocus();
                     RespondeModal::clica(w, QStringLiteral("BtnOk"));
                 } else {
                     DispMsgTeste::Enfileira(QLatin1Char('S'));

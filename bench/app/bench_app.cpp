@@ -1,0 +1,211 @@
+// The program end to end: start-up to the main window ready (whole process, offscreen, embedded
+// database) against a bare Qt Widgets program that shows one window and opens one embedded
+// connection; one seal issued and recorded (questions answered by the message dialog's seam)
+// against one insert and commit. Each result is printed as a multiple of its floor.
+#include "config/Configuracao.h"
+#include "dados/CriaBanco.h"
+#include "dados/uDM.h"
+#include "dados/uSenhas.h"
+#include "estoque/uCarregaDLL.h"
+#include "estoque/uSelos.h"
+#include "plataforma/Erro.h"
+#include "selo/ComandosSelo.h"
+#include "ui/CaixaMensagem.h"
+#include "ui/uDispMsg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+struct Estacao {
+    QTemporaryDir dir;
+    QString programa;
+    QString banco;
+};
+Estacao *g_estacao = nullptr;
+
+bool RodaProcesso(const QString &programa, const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(programa, args);
+    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A workstation: KYV/Tavolin with its settings, KYV/DLLs with the stand-in and a stock, and a
+// fresh embedded database.
+bool PreparaEstacao(Estacao &e, int selos)
+{
+    if (!e.dir.isValid())
+        return false;
+    e.programa = e.dir.path() + QStringLiteral("/KYV/Tavolin");
+    const QString dlls = e.dir.path() + QStringLiteral("/KYV/DLLs");
+    e.banco = e.dir.path() + QStringLiteral("/Tavolin.fdb");
+    QDir().mkpath(e.programa);
+    QDir().mkpath(dlls);
+    if (!QFile::copy(QStringLiteral(NERIX_BIBLIOTECA), dlls + QStringLiteral("/libNerixGeral.so")))
+        return false;
+    const QString faixa = QStringLiteral("BNCH00001-BNCH%1").arg(selos, 5, 10, QLatin1Char('0'));
+    if (!RodaProcesso(QStringLiteral(NERIX_FERRAMENTA), {QStringLiteral("--ini"), dlls + QStringLiteral("/NerixGeral.ini"),
+                                                         QStringLiteral("carrega"), faixa}))
+        return false;
+    OpcoesCriaBanco o;
+    o.banco = e.banco;
+    o.nome = QStringLiteral("Bench");
+    o.login = QStringLiteral("BENCH");
+    o.senha = QStringLiteral("BENCH");
+    try {
+        CriaBanco(o);
+    } catch (const Erro &erro) {
+        std::fprintf(stderr, "%s\n", qPrintable(erro.texto()));
+        return false;
+    }
+    QFile ini(e.programa + QStringLiteral("/Tavolin.ini"));
+    if (!ini.open(QIODevice::WriteOnly))
+        return false;
+    ini.write(QStringLiteral("[GERAL]\r\nCaminhoServer=%1\r\nDB=%1\r\n").arg(e.banco).toUtf8());
+    return true;
+}
+
+void PartidaTavolin(benchmark::State &state)
+{
+    for (auto _ : state)
+        if (!RodaProcesso(QStringLiteral(PARTIDA_TAVOLIN), {g_estacao->programa}))
+            state.SkipWithError("partida_tavolin did not reach the login");
+}
+BENCHMARK(PartidaTavolin)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void PisoPartida(benchmark::State &state)
+{
+    for (auto _ : state)
+        if (!RodaProcesso(QStringLiteral(PARTIDA_PISO), {g_estacao->banco}))
+            state.SkipWithError("partida_piso failed");
+}
+BENCHMARK(PisoPartida)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The main window as the seal command sees it: clipboard delivery, an act filled in.
+class JanelaBench : public JanelaSelo {
+public:
+    bool usaAreaTransferencia() const override { return true; }
+    void escondeTraslado() override {}
+    void defineTextoTraslado(const QString &) override {}
+    int atoSelecionado() const override { return 0; }
+    int cobrancaSelecionada() const override { return 0; }
+    QString textoLivro() const override { return QStringLiteral("12"); }
+    QString textoFolha() const override { return QStringLiteral("034V"); }
+    QString textoTermo() const override { return QStringLiteral("5"); }
+    void defineTextoTermo(const QString &) override {}
+    void GeraImagemSelo(const QString &) override {}
+    bool ImprimeSelo(bool, const QString &) override { return false; }
+    void RG_LocalPrnLivroClick() override {}
+    void RG_LocalPrnCertClick() override {}
+};
+
+void SeloEmitido(benchmark::State &state)
+{
+    JanelaBench janela;
+    QString selo;
+    for (auto _ : state) {
+        DispMsgTeste::Enfileira(QStringLiteral("SN"));
+        SelaLivro(janela, selo);
+        if (selo.isEmpty())
+            state.SkipWithError("the stock ran out");
+    }
+    DispMsgTeste::LimpaPerguntas();
+}
+BENCHMARK(SeloEmitido)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+
+void PisoInsercao(benchmark::State &state)
+{
+    qint64 id = 1000000;
+    for (auto _ : state) {
+        try {
+            DM->ExecSQL(QStringLiteral("insert into RASTRO (ID, Selo, Aleatorio, Usuario, Ato, TP_Custas, Livro, Folha, Termo)"
+                                       " values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {++id, QStringLiteral("XBCD12345"), QStringLiteral("ABC"), QStringLiteral("Bench"), 0,
+                         QStringLiteral("CC"), QStringLiteral("12"), QStringLiteral("034V"), qint64(5)});
+        } catch (const Erro &) {
+            state.SkipWithError("insert failed");
+        }
+    }
+}
+BENCHMARK(PisoInsercao)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+
+// Prints, after the usual table, each operation's time as a multiple of its floor's.
+class RelatorioComPiso : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                tempos[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const std::pair<const char *, const char *> pares[] = {{"PartidaTavolin", "PisoPartida"},
+                                                                {"SeloEmitido", "PisoInsercao"}};
+        for (const auto &[operacao, piso] : pares) {
+            const auto o = tempos.find(operacao);
+            const auto p = tempos.find(piso);
+            if (o != tempos.end() && p != tempos.end() && p->second > 0)
+                std::printf("%-16s %6.2f x %s\n", operacao, o->second / p->second, piso);
+        }
+    }
+
+private:
+    std::map<std::string, double> tempos;
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    auto estacao = std::make_unique<Estacao>();
+    g_estacao = estacao.get();
+    if (!PreparaEstacao(*estacao, 400)) {
+        std::fprintf(stderr, "bench_app: could not prepare the workstation\n");
+        return 1;
+    }
+    DefineArquivoConfiguracao(estacao->programa + QStringLiteral("/Tavolin.ini"));
+    TConf.DB = estacao->banco;
+    try {
+        DM = new TDM();
+    } catch (const Erro &erro) {
+        std::fprintf(stderr, "bench_app: %s\n", qPrintable(erro.texto()));
+        return 1;
+    }
+    DefinePastaPrograma(estacao->programa);
+    CarregaDLLSelos(7, QString());
+    UsuarioLogado = QStringLiteral("Bench");
+    DispMsgTeste::Ativa();
+    CaixaMensagemTeste::Ativa();
+
+    RelatorioComPiso relatorio;
+    benchmark::RunSpecifiedBenchmarks(&relatorio);
+    benchmark::Shutdown();
+
+    FinalizaSelos();
+    delete DM;
+    DM = nullptr;
+    return 0;
+}

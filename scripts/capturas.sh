@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Takes the screenshots of docs/ under Xvfb: the main window in each theme and the print window,
+# on the demo workstation (scripts/demo.sh).
+#
+#   capturas.sh [build folder]      (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build}"
+cmake -S . -B "$build" >/dev/null
+cmake --build "$build" -j"$(nproc)" --target tavolin tavolin-capturas tavolin-criabanco nerix-estoque NerixGeral
+bash scripts/demo.sh "$build"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$build/src/app/tavolin-capturas" docs
