@@ -53,6 +53,7 @@ private slots:
         QTest::newRow("arquivo de texto com o conteudo") << texto;
         QTest::newRow("arquivo inexistente") << m_pasta.filePath(QStringLiteral("nao-existe"));
         QTest::newRow("pasta") << m_pasta.path();
+        QTest::newRow("dispositivo sem fim") << QStringLiteral("/dev/zero");
     }
     void semRegistro()
     {

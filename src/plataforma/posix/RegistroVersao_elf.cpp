@@ -2,6 +2,7 @@
 #include "plataforma/Plataforma.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
 #include <elf.h>
@@ -62,6 +63,9 @@ QList<QByteArray> textos(const QByteArray &secao)
 RegistroVersao LeRegistroVersao(const QString &caminhoPrograma)
 {
     RegistroVersao r;
+    // Only plain files: a device or a pipe would be read without end.
+    if (!QFileInfo(caminhoPrograma).isFile())
+        return r;
     QFile f(caminhoPrograma);
     if (!f.open(QIODevice::ReadOnly))
         return r;
