@@ -22,6 +22,12 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 
 responde() { (exec 3<>/dev/tcp/127.0.0.1/$PORTA) 2>/dev/null; }
+# The server accepts SYSDBA with the setting's password (SQLSTATE 28000 is a refused login).
+aceitaSenha() {
+  local saida
+  saida=$(echo "quit;" | isql-fb -q -user SYSDBA -password "$SENHA" "127.0.0.1:/tavolin/sem-banco.fdb" 2>&1 || true)
+  [[ "$saida" != *28000* ]]
+}
 rodando() { pidof -q "$FBGUARD" || pidof -q "$FBSERVER"; }
 
 configura() {
@@ -46,10 +52,11 @@ inicia() {
     echo "firebird: firebird3.0-server is not installed; the server tests will be skipped" >&2
     return 0
   fi
-  if rodando && responde; then
+  if rodando && responde && aceitaSenha; then
     echo "firebird: already running on 127.0.0.1:$PORTA"
     return 0
   fi
+  # Running as someone else left it (another password, another address): configure it again.
   rodando && para
   configura
   $SUDO rm -f "$PIDFILE"
