@@ -1,0 +1,177 @@
+// The stamp page composed and printed to a PDF file, and the clipboard picture, each against its
+// floor: a bare Qt program drawing the same six lines, in the same fonts and places, on the same
+// kind of device. What remains is the composer's and the layout's own cost.
+#include <QApplication>
+#include <QBuffer>
+#include <QFontMetrics>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrinter>
+#include <QSvgGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+#include "config/Configuracao.h"
+#include "impressao/Carimbo.h"
+#include "impressao/ImagemSelo.h"
+#include "impressao/NxPrint.h"
+
+namespace {
+
+const QString Selo = QStringLiteral("XBCD-12345 ABC");
+const QString Endereco = QStringLiteral("https://www3.tjrj.jus.br/sitepublico");
+QTemporaryDir *Pasta = nullptr;
+
+// The stamp page through the composer: record, then print to a 600 dpi PDF.
+void PaginaSeloPdf(benchmark::State &state)
+{
+    TNXPrint print(nullptr, CriaCamadaImpressoraPdf(Pasta->filePath(QStringLiteral("selo.pdf")), 600));
+    for (auto _ : state) {
+        print.BeginDoc();
+        print.Canvas()->Font.PixelsPerInch = print.YDpi();
+        print.Canvas()->Font.Size = 7;
+        print.setTitle(QStringLiteral("Selo Eletrônico"));
+        DesenhaCarimboCompleto(print, Selo, 10, 10, Endereco);
+        print.EndDoc();
+        if (!print.print())
+            state.SkipWithError("nothing printed");
+    }
+}
+BENCHMARK(PaginaSeloPdf)->Unit(benchmark::kMillisecond);
+
+// Floor: QPrinter to a PDF at 600 dpi and six drawText calls at the same places.
+void PisoPaginaPdf(benchmark::State &state)
+{
+    // The same lines at the same places, worked out once outside the loop.
+    TNXPrint modelo(nullptr, CriaCamadaImpressoraPdf(Pasta->filePath(QStringLiteral("modelo.pdf")), 600));
+    modelo.BeginDoc();
+    modelo.Canvas()->Font.PixelsPerInch = 600;
+    modelo.Canvas()->Font.Size = 7;
+    DesenhaCarimboCompleto(modelo, Selo, 10, 10, Endereco);
+    modelo.EndDoc();
+    const auto registros = modelo.Pagina(1)->registros();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Pasta->filePath(QStringLiteral("piso.pdf")));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setResolution(600);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    for (auto _ : state) {
+        QPainter p(&printer);
+        for (const RegistroTexto &r : registros) {
+            QFont f(QStringLiteral("Arial"));
+            f.setPixelSize(r.tamanhoPixel);
+            f.setBold(r.negrito);
+            p.setFont(f);
+            p.fillRect(QRect(r.ponto, r.celula), Qt::white);
+            p.drawText(QPoint(r.ponto.x(), r.ponto.y() + QFontMetrics(f).ascent()), r.texto);
+        }
+        p.end();
+    }
+}
+BENCHMARK(PisoPaginaPdf)->Unit(benchmark::kMillisecond);
+
+// The clipboard picture: layout, SVG, PNG, the mime data (handed to a writer that drops it).
+void ImagemSeloAreaTransferencia(benchmark::State &state)
+{
+    DefineEscritorAreaTransferencia([](QMimeData *d) { delete d; });
+    TConf.ResolucaoSelo = 150;
+    for (auto _ : state)
+        GeraImagemSelo(Selo, nullptr, nullptr);
+    DefineEscritorAreaTransferencia({});
+}
+BENCHMARK(ImagemSeloAreaTransferencia)->Unit(benchmark::kMicrosecond);
+
+// Floor: the same six lines drawn into an SVG generator and a PNG, and the PNG encoded.
+void PisoImagem(benchmark::State &state)
+{
+    const auto linhas = LayoutImagemSelo(Selo, 150, Endereco);
+    for (auto _ : state) {
+        QByteArray svg;
+        QBuffer b(&svg);
+        b.open(QIODevice::WriteOnly);
+        QSvgGenerator g;
+        g.setOutputDevice(&b);
+        g.setSize(QSize(220, 106));
+        g.setViewBox(QRect(0, 0, 220, 106));
+        g.setResolution(96);
+        QImage png(220, 106, QImage::Format_ARGB32_Premultiplied);
+        png.fill(Qt::transparent);
+        for (QPaintDevice *d : {static_cast<QPaintDevice *>(&g), static_cast<QPaintDevice *>(&png)}) {
+            QPainter p(d);
+            for (const LinhaImagemSelo &l : linhas) {
+                p.setFont(l.fonte);
+                p.fillRect(QRect(l.x, l.y, l.largura, l.altura), Qt::white);
+                p.drawText(QPoint(l.x, l.y + QFontMetrics(l.fonte).ascent()), l.texto);
+            }
+        }
+        QByteArray bytes;
+        QBuffer bp(&bytes);
+        bp.open(QIODevice::WriteOnly);
+        png.save(&bp, "PNG");
+        auto *dados = new QMimeData;
+        dados->setData(QStringLiteral("image/svg+xml"), svg);
+        dados->setData(QStringLiteral("image/png"), bytes);
+        delete dados;
+    }
+}
+BENCHMARK(PisoImagem)->Unit(benchmark::kMicrosecond);
+
+// Prints, after the usual table, each operation's times as multiples of its floor's.
+class RelatorioComPiso : public benchmark::ConsoleReporter {
+public:
+    explicit RelatorioComPiso(OutputOptions opcoes) : ConsoleReporter(opcoes) {}
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                tempos[r.benchmark_name()] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const std::map<std::string, std::string> pares = {{"PaginaSeloPdf", "PisoPaginaPdf"},
+                                                          {"ImagemSeloAreaTransferencia", "PisoImagem"}};
+        std::printf("%-30s %10s %10s\n", "vezes o piso", "tempo", "CPU");
+        for (const auto &[nome, piso] : pares) {
+            const auto a = tempos.find(nome);
+            const auto b = tempos.find(piso);
+            if (a == tempos.end() || b == tempos.end() || b->second.first <= 0 || b->second.second <= 0)
+                continue;
+            std::printf("%-30s %10.2f %10.2f\n", nome.c_str(), a->second.first / b->second.first,
+                        a->second.second / b->second.second);
+        }
+    }
+
+private:
+    std::map<std::string, std::pair<double, double>> tempos;  // wall, CPU
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir pasta;
+    Pasta = &pasta;
+    DefineArquivoConfiguracao(pasta.filePath(QStringLiteral("Tavolin.ini")));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RelatorioComPiso relatorio(isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_Defaults
+                                                      : benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&relatorio);
+    benchmark::Shutdown();
+    return 0;
+}
