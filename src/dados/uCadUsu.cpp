@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -57,11 +58,15 @@ TFrmCadUsu::TFrmCadUsu(QWidget *parent) : QDialog(parent)
     ed_Busca = new QLineEdit(Barra);
     ed_Busca->setObjectName(QStringLiteral("ed_Busca"));
     ed_Busca->setValidator(new Maiusculas(ed_Busca));
+    // The search field takes the free width, so "Localizar" stands at the right end.
+    ed_Busca->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     Barra->addWidget(ed_Busca);
     BtnLocalizar = Barra->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("Localizar"));
     BtnLocalizar->setObjectName(QStringLiteral("BtnLocalizar"));
-    if (QWidget *b = Barra->widgetForAction(BtnLocalizar))
+    if (auto *b = qobject_cast<QToolButton *>(Barra->widgetForAction(BtnLocalizar))) {
         b->setObjectName(QStringLiteral("BtnLocalizarBotao"));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
 
     m_modelo = new QStandardItemModel(0, 2, this);
     m_modelo->setHorizontalHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Login")});

@@ -165,6 +165,11 @@ private slots:
         QCOMPARE(f->BtnLocalizar->text(), QStringLiteral("Localizar"));
         QCOMPARE(f->Barra->actions().indexOf(f->BtnIncluir), 0);
         QVERIFY(f->Barra->actions().indexOf(f->BtnLocalizar) > f->Barra->actions().indexOf(f->BtnExcluir));
+        // "Localizar" at the right end of the toolbar, the search field just before it.
+        const QWidget *localizar = f->Barra->widgetForAction(f->BtnLocalizar);
+        QVERIFY(localizar->geometry().right() >= f->Barra->width() - 16);
+        QVERIFY(f->ed_Busca->geometry().right() < localizar->geometry().left());
+        QVERIFY(f->ed_Busca->geometry().left() > f->Barra->widgetForAction(f->BtnExcluir)->geometry().right());
         QCOMPARE(f->BtnOk->text(), QStringLiteral("OK"));
         QVERIFY(f->BtnOk->isDefault());
         QCOMPARE(f->BtnCancela->text(), QStringLiteral("Cancela"));
