@@ -27,7 +27,7 @@ int PontosLinhaCarimbo(int linha);
 bool NegritoLinhaCarimbo(int linha);
 
 // Makes "Arial" resolve to its metric-compatible substitute (Liberation Sans) where the system has
-// no Arial; safe to call more than once.
+// no Arial, and the windows' "MS Sans Serif" and "Tahoma" likewise; safe to call more than once.
 void GaranteFonteArial();
 
 // The full stamp on the composer's open page, its top-left corner at (posX, posY) millimetres of

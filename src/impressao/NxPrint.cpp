@@ -26,7 +26,7 @@ namespace {
 // Nearest whole number, halves to the even neighbour.
 qint32 Proximo(double v) { return static_cast<qint32>(std::nearbyint(v)); }
 
-void GaranteArial()
+void GaranteArialInterno()
 {
     static bool feito = false;
     if (feito)
@@ -34,15 +34,19 @@ void GaranteArial()
     feito = true;
     // fontconfig already maps Arial to Liberation Sans; this keeps that choice when Qt's own
     // fallback would pick another family.
+    // The windows' own fonts (MS Sans Serif, Tahoma) go to the same family where they are
+    // missing: close enough in width for their labels to wrap as laid out.
     const QStringList familias = QFontDatabase::families();
-    if (!familias.contains(QStringLiteral("Arial"), Qt::CaseInsensitive)
-        && familias.contains(QStringLiteral("Liberation Sans"), Qt::CaseInsensitive))
-        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    if (!familias.contains(QStringLiteral("Liberation Sans"), Qt::CaseInsensitive))
+        return;
+    for (const QString &nome : {QStringLiteral("Arial"), QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma")})
+        if (!familias.contains(nome, Qt::CaseInsensitive))
+            QFont::insertSubstitution(nome, QStringLiteral("Liberation Sans"));
 }
 
 QFont FontePixel(const QString &nome, int pixels, bool negrito)
 {
-    GaranteArial();
+    GaranteArialInterno();
     QFont f(nome);
     f.setPixelSize(qMax(1, pixels));
     f.setBold(negrito);

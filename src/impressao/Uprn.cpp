@@ -85,6 +85,7 @@ QLabel *Rotulo(QWidget *pai, const char *nome, const QString &texto, const QPoin
 TFrmImpr::TFrmImpr(QWidget *parent, std::unique_ptr<CamadaImpressora> camada) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmImpr"));
+    GaranteFonteArial();  // and the window's own font where it is missing
     setWindowTitle(QStringLiteral("Visualizador de Impressão"));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setModal(true);

@@ -5,11 +5,13 @@
 #include <QPushButton>
 
 #include "CampoInteiro.h"
+#include "Carimbo.h"
 #include "config/Configuracao.h"
 
 TFrmResolucao::TFrmResolucao(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmResolucao"));
+    GaranteFonteArial();  // and the window's own font where it is missing
     setWindowTitle(QStringLiteral("Resolução do Selo"));
     QFont fonte(QStringLiteral("Tahoma"));
     fonte.setPixelSize(11);
