@@ -589,7 +589,7 @@ void TNXPrint::pintaPagina(QPainter &p, int W, int H) const
 bool TNXPrint::imprimePaginas(int primeira, int ultima, bool processaEventos)
 {
     if (!FCamada->temImpressora()) {
-        CaixaMensagem::Mostra(QMessageBox::Warning, QString(), MsgSemImpressora);
+        CaixaMensagem::Mostra(QMessageBox::Warning, QString(), MsgSemImpressora, QMessageBox::Ok, true);
         return false;
     }
     if (!MetaList || primeira < 1 || ultima > int(MetaList->size()) || primeira > ultima)

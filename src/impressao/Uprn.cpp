@@ -322,9 +322,10 @@ void TFrmImpr::BtnImprimeClick()
     const bool semErro = ExecutaComRelatorio([&] {
         for (int copia = 1; copia <= NumCopias; ++copia) {
             if (copia > 1)
+                // In front of this window, which stays above the others.
                 CaixaMensagem::Mostra(QMessageBox::Information, QStringLiteral("2ª Cópia"),
                                       QStringLiteral("Pressione OK para imprimir a segunda cópia"),
-                                      QMessageBox::Ok);
+                                      QMessageBox::Ok, true);
             if (!MyPrint->print()) {
                 todas = false;  // no printer: the clerk has been told
                 return;
