@@ -45,7 +45,9 @@ TFrmResolucao::TFrmResolucao(QWidget *parent) : QDialog(parent)
     BitBtn2 = new QPushButton(QStringLiteral("Cancela"), Panel1);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setGeometry(145, 13, 80, 33);
-    BitBtn2->setAutoDefault(false);
+    // Enter presses the button that has the focus, Cancela included.
+    BitBtn1->setAutoDefault(true);
+    BitBtn2->setAutoDefault(true);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmResolucao::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);

@@ -131,6 +131,7 @@ private slots:
         QTest::newRow("Cancela") << 0;
         QTest::newRow("Escape in the field") << 1;
         QTest::newRow("closing the window") << 2;
+        QTest::newRow("Enter on Cancela") << 3;
     }
     void cancela()
     {
@@ -146,8 +147,12 @@ private slots:
                 d->BitBtn2->click();
             else if (modo == 1)
                 QTest::keyClick(d->Resolucao, Qt::Key_Escape);
-            else
+            else if (modo == 2)
                 d->close();
+            else {
+                d->BitBtn2->setFocus();
+                QTest::keyClick(d->BitBtn2, Qt::Key_Return);
+            }
         });
         QVERIFY(!MnuResolucaoClick(nullptr));
         QCOMPARE(TConf.ResolucaoSelo, 200);
