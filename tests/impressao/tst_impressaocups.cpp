@@ -109,7 +109,13 @@ private slots:
 
         const QStringList listaAntes = QDir(PastaPdf()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
         const QSet<QString> antes(listaAntes.begin(), listaAntes.end());
-        QTimer::singleShot(0, j, [j] { j->BtnImprime->click(); });
+        // A job name of its own, so that another program's job on the same queue is not taken
+        // for this one (cups-pdf names the file after the job).
+        const QString marca = QStringLiteral("TavolinTeste%1").arg(QCoreApplication::applicationPid());
+        QTimer::singleShot(0, j, [j, marca] {
+            j->MyPrint->setTitle(marca);
+            j->BtnImprime->click();
+        });
         QTimer::singleShot(20000, j, [j] { j->close(); });
         QVERIFY(ImprimeSelo(true, QStringLiteral("XBCD12345 ABC")));
         QVERIFY2(CaixaMensagemTeste::Registros().isEmpty(),
@@ -125,7 +131,7 @@ private slots:
             [&] {
                 const QStringList agora = QDir(PastaPdf()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
                 for (const QString &f : agora)
-                    if (!antes.contains(f) && QFileInfo(QDir(PastaPdf()).filePath(f)).size() > 0) {
+                    if (!antes.contains(f) && f.contains(marca) && QFileInfo(QDir(PastaPdf()).filePath(f)).size() > 0) {
                         pdf = QDir(PastaPdf()).filePath(f);
                         return true;
                     }
@@ -185,6 +191,7 @@ private slots:
             QVERIFY2(std::abs((linhas[i].left() + linhas[i].right()) / 2.0 - centro) <= 0.3 * pxPorMm,
                      qPrintable(QStringLiteral("line %1 centred at %2 px, box centre %3 px")
                                     .arg(i + 1).arg((linhas[i].left() + linhas[i].right()) / 2.0).arg(centro)));
+        QFile::remove(pdf);  // only this test's own file
         DefineFrmImpr(nullptr);
     }
 
