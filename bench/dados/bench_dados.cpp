@@ -45,9 +45,13 @@ void RegistraAto(benchmark::State &state, const std::string &modo)
         state.SkipWithError(b.erro.toUtf8().constData());
         return;
     }
-    for (auto _ : state) {
-        const qint64 id = b.dm->NextGenerator(QStringLiteral("GEN_RASTRO_ID"));
-        b.dm->ExecSQL(Insercao, Valores(id));
+    try {
+        for (auto _ : state) {
+            const qint64 id = b.dm->NextGenerator(QStringLiteral("GEN_RASTRO_ID"));
+            b.dm->ExecSQL(Insercao, Valores(id));
+        }
+    } catch (const Erro &e) {  // e.g. the server went away in the middle of the run
+        state.SkipWithError(e.texto().toUtf8().constData());
     }
 }
 
