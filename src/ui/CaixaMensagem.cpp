@@ -4,7 +4,7 @@
 #include "ui/JanelaPrincipal.h"
 
 #include <QAbstractButton>
-#include <QGuiApplication>
+#include <QApplication>
 
 namespace {
 
@@ -37,7 +37,7 @@ namespace CaixaMensagem {
 QMessageBox::StandardButton Mostra(QMessageBox::Icon icone, const QString &titulo, const QString &texto,
                                    QMessageBox::StandardButtons botoes, bool primeiroPlano)
 {
-    const QString legenda = titulo.isEmpty() ? QGuiApplication::applicationDisplayName() : titulo;
+    const QString legenda = titulo.isEmpty() ? QApplication::applicationDisplayName() : titulo;
     EstadoTeste &t = teste();
     if (t.ativo) {
         t.registros.append({icone, legenda, texto, botoes});
@@ -48,7 +48,9 @@ QMessageBox::StandardButton Mostra(QMessageBox::Icon icone, const QString &titul
     QString mostrado = texto;
     mostrado.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     mostrado.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox caixa(icone, legenda, mostrado, botoes, JanelaPrincipal());
+    // Owned by the modal window in front (the print window stays on top), so the box opens above it.
+    QWidget *dono = QApplication::activeModalWidget();
+    QMessageBox caixa(icone, legenda, mostrado, botoes, dono ? dono : JanelaPrincipal());
     caixa.setTextFormat(Qt::PlainText);
     if (primeiroPlano)
         caixa.setWindowFlag(Qt::WindowStaysOnTopHint, true);
