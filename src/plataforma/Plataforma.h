@@ -28,7 +28,7 @@ QString NomeBiblioteca(const QString &base);
 void DefineRaizCompartilhamentos(const QString &raiz);
 QString RaizCompartilhamentos();
 
-// A path as the specification's Windows forms write it (\\HOST\SHARE\..., backslashes) turned into
+// A path in the Windows forms the settings hold (\\HOST\SHARE\..., backslashes) turned into
 // a path this system can open. Other paths only have their backslashes made into slashes.
 QString CaminhoLocal(const QString &caminho);
 
