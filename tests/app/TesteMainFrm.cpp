@@ -573,23 +573,31 @@ private slots:
         j->BtnPrn->click();
         const int antes = linhasRastro();
         DispMsgTeste::Enfileira(QStringLiteral("SISS"));
-        // The same print window opens twice: the watcher of the traslado's opening is registered
-        // once the first print has closed it.
-        std::shared_ptr<RespondeModal::Vigia> segunda;
-        auto primeira = RespondeModal::quandoAbrir(
-            [&](QWidget *w) {
-                RespondeModal::clica(w, QStringLiteral("BtnImprime"));
-                segunda = RespondeModal::quandoAbrir(
-                    [](QWidget *w2) { RespondeModal::clica(w2, QStringLiteral("BtnImprime")); },
-                    QStringLiteral("TFrmImpr"), 60000);
-            },
-            QStringLiteral("TFrmImpr"), 60000);
+        // The same print window opens twice (book, then traslado); each opening is answered with
+        // "Imprime", which prints and closes it.
+        int impressoes = 0;
+        bool clicando = false;
+        QTimer vigia;
+        connect(&vigia, &QTimer::timeout, this, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (clicando || !w || !w->inherits("TFrmImpr") || !w->isVisible())
+                return;
+            clicando = true;
+            ++impressoes;
+            RespondeModal::clica(w, QStringLiteral("BtnImprime"));
+            clicando = false;
+        });
+        vigia.start(20);
         j->BtnSelaLivro->click();
-        QVERIFY(primeira->executada);
-        QVERIFY(segunda && segunda->executada);
+        vigia.stop();
+        QCOMPARE(impressoes, 2);
         QCOMPARE(linhasRastro(), antes + 1);
         QCOMPARE(linhaEstoque(j->SeloAtual.left(9)).value(2), QStringLiteral("usado"));
         QTRY_COMPARE_WITH_TIMEOUT(pdfs(), antesPdf + 2, 60000);
+        // Both jobs produced a page (the stamp's place on it is the printing tests' matter).
+        const QFileInfoList novos = QDir(pasta).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+        for (int i = 0; i < 2; ++i)
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(novos.at(i).filePath()).size() > 1000, 30000);
     }
 };
 
