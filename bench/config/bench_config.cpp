@@ -6,11 +6,10 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include "RelatorioComPiso.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <unistd.h>
-#include <map>
 #include <string>
 
 namespace {
@@ -123,47 +122,13 @@ void GravaConfiguracaoSo(benchmark::State &state)
 }
 BENCHMARK(GravaConfiguracaoSo);
 
-// Prints, after the usual table, each benchmark's times as multiples of the floor's.
-class RelatorioComPiso : public benchmark::ConsoleReporter {
-public:
-    explicit RelatorioComPiso(OutputOptions opcoes) : ConsoleReporter(opcoes) {}
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                tempos[r.benchmark_name()] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto piso = tempos.find("PisoQSaveFileGravaLe");
-        if (piso == tempos.end() || piso->second.first <= 0 || piso->second.second <= 0)
-            return;
-        // Wall time is mostly the disk's flush; CPU time shows the parsing and formatting.
-        std::printf("%-28s %10s %10s\n", "vezes o piso", "tempo", "CPU");
-        for (const auto &[nome, tempo] : tempos)
-            if (nome != piso->first)
-                std::printf("%-28s %10.2f %10.2f\n", nome.c_str(), tempo.first / piso->second.first,
-                            tempo.second / piso->second.second);
-    }
-
-private:
-    std::map<std::string, std::pair<double, double>> tempos;  // wall, CPU
-};
-
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    // Colours only on a terminal, so that saved results stay plain text.
-    RelatorioComPiso relatorio(isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_Defaults
-                                                      : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&relatorio);
-    benchmark::Shutdown();
-    return 0;
+    // Wall time is mostly the disk's flush; CPU time shows the parsing and formatting.
+    return ExecutaComPiso(argc, argv,
+                          {{"LeEGravaConfiguracao", "PisoQSaveFileGravaLe"},
+                           {"LeConfiguracaoSo", "PisoQSaveFileGravaLe"},
+                           {"GravaConfiguracaoSo", "PisoQSaveFileGravaLe"}});
 }

@@ -15,11 +15,12 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include "RelatorioComPiso.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -96,44 +97,11 @@ void Prepara(const std::string &modo, const QString &banco, const QString &usuar
     }
 }
 
-// Prints, after the usual table, each mode's time as a multiple of its floor.
-class RelatorioComPiso : public benchmark::ConsoleReporter {
-public:
-    explicit RelatorioComPiso(OutputOptions opcoes) : ConsoleReporter(opcoes) {}
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                tempos[r.benchmark_name()] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("%-28s %10s %10s\n", "vezes o piso", "tempo", "CPU");
-        for (const char *modo : {"embutido", "servidor"}) {
-            const auto ato = tempos.find(std::string("RegistraAto/") + modo);
-            const auto piso = tempos.find(std::string("Piso/") + modo);
-            if (ato == tempos.end() || piso == tempos.end() || piso->second.first <= 0 || piso->second.second <= 0)
-                continue;
-            std::printf("%-28s %10.2f %10.2f\n", ato->first.c_str(), ato->second.first / piso->second.first,
-                        ato->second.second / piso->second.second);
-        }
-    }
-
-private:
-    std::map<std::string, std::pair<double, double>> tempos;  // wall, CPU
-};
-
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
 
     QTemporaryDir pasta(QStringLiteral("/tmp/tavolin-bench-XXXXXX"));
     // The server runs as its own user and creates its file itself.
@@ -157,11 +125,8 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("RegistraAto/" + modo).c_str(), RegistraAto, modo);
         benchmark::RegisterBenchmark(("Piso/" + modo).c_str(), Piso, modo);
     }
-    // Colours only on a terminal, so that saved results stay plain text.
-    RelatorioComPiso relatorio(isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_Defaults
-                                                      : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&relatorio);
-    benchmark::Shutdown();
+    const int resultado = ExecutaComPiso(
+        argc, argv, {{"RegistraAto/embutido", "Piso/embutido"}, {"RegistraAto/servidor", "Piso/servidor"}});
     bancos.clear();
-    return 0;
+    return resultado;
 }

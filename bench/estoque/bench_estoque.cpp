@@ -3,6 +3,8 @@
 // A round trip makes two changes of the stock (the draw and the confirmation), so a ratio near 2
 // means the library costs little beyond the file work it must do; the ratio should not grow
 // with the stock's size.
+#include "RelatorioComPiso.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -135,48 +136,6 @@ void BM_PisoTrocaDoArquivo(benchmark::State &state)
     }
 }
 
-// Prints the ratio of each round trip to the floor of the same stock size after the table.
-class Relatorio : public benchmark::ConsoleReporter {
-public:
-    // Colours only on a terminal, so a saved report stays plain text.
-    Relatorio() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration)
-                continue;
-            // "BM_Name/1000/iterations:300/real_time": the name, then the stock size.
-            const std::string nome = r.benchmark_name();
-            const std::size_t barra = nome.find('/');
-            const std::size_t fim = nome.find('/', barra + 1);
-            const long tamanho = std::stol(nome.substr(barra + 1, fim - barra - 1));
-            // In the benchmark's unit (ms): wall time, then CPU time.
-            tempos[tamanho][nome.substr(0, barra)] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const auto &[tamanho, medidas] : tempos) {
-            const auto rodada = medidas.find("BM_SorteiaEConfirma");
-            const auto piso = medidas.find("BM_PisoTrocaDoArquivo");
-            if (rodada == medidas.end() || piso == medidas.end() || piso->second.first <= 0 || piso->second.second <= 0)
-                continue;
-            const auto [rParede, rCpu] = rodada->second;
-            const auto [pParede, pCpu] = piso->second;
-            std::printf("stock of %ld seals: draw and confirm %.3f ms (CPU %.3f), floor %.3f ms (CPU %.3f); "
-                        "ratio %.2f wall, %.2f CPU (per change of the stock: %.2f, %.2f)\n",
-                        tamanho, rParede, rCpu, pParede, pCpu, rParede / pParede, rCpu / pCpu,
-                        rParede / (2 * pParede), rCpu / (2 * pCpu));
-        }
-    }
-
-private:
-    std::map<long, std::map<std::string, std::pair<double, double>>> tempos;
-};
-
 }  // namespace
 
 BENCHMARK(BM_PisoTrocaDoArquivo)->Arg(1000)->Arg(100000)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -184,11 +143,12 @@ BENCHMARK(BM_SorteiaEConfirma)->Arg(1000)->Arg(100000)->Iterations(300)->Unit(be
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    Relatorio relatorio;
-    benchmark::RunSpecifiedBenchmarks(&relatorio);
-    benchmark::Shutdown();
+    const int resultado =
+        ExecutaComPiso(argc, argv,
+                       {{"BM_SorteiaEConfirma/1000", "BM_PisoTrocaDoArquivo/1000"},
+                        {"BM_SorteiaEConfirma/100000", "BM_PisoTrocaDoArquivo/100000"}},
+                       "A draw and a confirmation each rewrite the stock: about 2 x the floor is the least.");
     std::error_code erro;
     fs::remove_all(pastaBase(), erro);
-    return 0;
+    return resultado;
 }

@@ -11,12 +11,11 @@
 #include <QSvgGenerator>
 #include <QTemporaryDir>
 
+#include "RelatorioComPiso.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
-#include <unistd.h>
 
 #include "config/Configuracao.h"
 #include "impressao/Carimbo.h"
@@ -124,38 +123,6 @@ void PisoImagem(benchmark::State &state)
 }
 BENCHMARK(PisoImagem)->Unit(benchmark::kMicrosecond);
 
-// Prints, after the usual table, each operation's times as multiples of its floor's.
-class RelatorioComPiso : public benchmark::ConsoleReporter {
-public:
-    explicit RelatorioComPiso(OutputOptions opcoes) : ConsoleReporter(opcoes) {}
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                tempos[r.benchmark_name()] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const std::map<std::string, std::string> pares = {{"PaginaSeloPdf", "PisoPaginaPdf"},
-                                                          {"ImagemSeloAreaTransferencia", "PisoImagem"}};
-        std::printf("%-30s %10s %10s\n", "vezes o piso", "tempo", "CPU");
-        for (const auto &[nome, piso] : pares) {
-            const auto a = tempos.find(nome);
-            const auto b = tempos.find(piso);
-            if (a == tempos.end() || b == tempos.end() || b->second.first <= 0 || b->second.second <= 0)
-                continue;
-            std::printf("%-30s %10.2f %10.2f\n", nome.c_str(), a->second.first / b->second.first,
-                        a->second.second / b->second.second);
-        }
-    }
-
-private:
-    std::map<std::string, std::pair<double, double>> tempos;  // wall, CPU
-};
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -166,12 +133,6 @@ int main(int argc, char **argv)
     QTemporaryDir pasta;
     Pasta = &pasta;
     DefineArquivoConfiguracao(pasta.filePath(QStringLiteral("Tavolin.ini")));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RelatorioComPiso relatorio(isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_Defaults
-                                                      : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&relatorio);
-    benchmark::Shutdown();
-    return 0;
+    return ExecutaComPiso(argc, argv,
+                          {{"PaginaSeloPdf", "PisoPaginaPdf"}, {"ImagemSeloAreaTransferencia", "PisoImagem"}});
 }
