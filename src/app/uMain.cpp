@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -43,9 +44,24 @@ constexpr int AlturaMenu = 20;
 
 const QString AmostraSelo = QStringLiteral("XBCD-12345 ABC");
 
+// Tahoma where it exists; elsewhere (Linux) a face of close width, as Arial is resolved to
+// Liberation Sans, so that the captions stay within their buttons.
+QString FamiliaTahoma()
+{
+    static const QString familia = [] {
+        const QString tahoma = QStringLiteral("Tahoma");
+        const QString liberation = QStringLiteral("Liberation Sans");
+        const QStringList familias = QFontDatabase::families();
+        if (familias.contains(tahoma, Qt::CaseInsensitive) || !familias.contains(liberation, Qt::CaseInsensitive))
+            return tahoma;
+        return liberation;
+    }();
+    return familia;
+}
+
 QFont Tahoma(int pixels, bool negrito = false)
 {
-    QFont fonte(QStringLiteral("Tahoma"));
+    QFont fonte(FamiliaTahoma());
     fonte.setPixelSize(pixels);
     fonte.setBold(negrito);
     return fonte;
@@ -89,6 +105,10 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
 
     CriaControles();
     CriaMenus();
+    // Under a style sheet children do not inherit their parent's font: each control gets it.
+    for (QWidget *w : findChildren<QWidget *>())
+        if (!w->testAttribute(Qt::WA_SetFont))
+            w->setFont(font());
     setFixedSize(LarguraCliente, AlturaMenu + AlturaCliente);
 
     // FormCreate.
@@ -214,6 +234,8 @@ void TMainFrm::CriaControles()
     MolduraSelo->setGeometry(379, 110, 224, 109);
     MolduraSelo->setFrameShape(QFrame::Box);
     MolduraSelo->setFrameShadow(QFrame::Sunken);
+    // The stamp preview stays paper-white under every theme.
+    MolduraSelo->setStyleSheet(QStringLiteral("QFrame#MolduraSelo { background: #ffffff; border: 1px solid #7f7f7f; }"));
     lblTraslado = Nomeia(new QLabel(centro), "lblTraslado");
     lblTraslado->setGeometry(381, 92, 220, 19);
     lblTraslado->setFont(Tahoma(16));
@@ -223,6 +245,7 @@ void TMainFrm::CriaControles()
     img = Nomeia(new QLabel(centro), "img");
     img->setGeometry(381, 112, 220, 105);
     img->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    img->setStyleSheet(QStringLiteral("background: #ffffff;"));
     img->hide();
 
     // Choice groups.
