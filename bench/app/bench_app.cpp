@@ -79,8 +79,31 @@ bool PreparaEstacao(Estacao &e, int selos)
     return true;
 }
 
+// The embedded engine lets one process at a time open the database: the start-up runs with this
+// process's connection closed, the seal with it open.
+bool AbreBanco()
+{
+    if (DM)
+        return true;
+    TConf.DB = g_estacao->banco;
+    try {
+        DM = new TDM();
+    } catch (const Erro &erro) {
+        std::fprintf(stderr, "bench_app: %s\n", qPrintable(erro.texto()));
+        return false;
+    }
+    return true;
+}
+
+void FechaBanco()
+{
+    delete DM;
+    DM = nullptr;
+}
+
 void PartidaTavolin(benchmark::State &state)
 {
+    FechaBanco();
     for (auto _ : state)
         if (!RodaProcesso(QStringLiteral(PARTIDA_TAVOLIN), {g_estacao->programa}))
             state.SkipWithError("partida_tavolin did not reach the login");
@@ -89,6 +112,7 @@ BENCHMARK(PartidaTavolin)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 
 void PisoPartida(benchmark::State &state)
 {
+    FechaBanco();
     for (auto _ : state)
         if (!RodaProcesso(QStringLiteral(PARTIDA_PISO), {g_estacao->banco}))
             state.SkipWithError("partida_piso failed");
@@ -115,6 +139,10 @@ public:
 
 void SeloEmitido(benchmark::State &state)
 {
+    if (!AbreBanco()) {
+        state.SkipWithError("no database");
+        return;
+    }
     JanelaBench janela;
     QString selo;
     for (auto _ : state) {
@@ -129,6 +157,10 @@ BENCHMARK(SeloEmitido)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 
 void PisoInsercao(benchmark::State &state)
 {
+    if (!AbreBanco()) {
+        state.SkipWithError("no database");
+        return;
+    }
     qint64 id = 1000000;
     for (auto _ : state) {
         try {
@@ -151,7 +183,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs)
             if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                tempos[r.benchmark_name()] = r.GetAdjustedRealTime();
+                tempos[r.run_name.function_name] = r.GetAdjustedRealTime();
     }
     void Finalize() override
     {
@@ -187,13 +219,6 @@ int main(int argc, char **argv)
         return 1;
     }
     DefineArquivoConfiguracao(estacao->programa + QStringLiteral("/Tavolin.ini"));
-    TConf.DB = estacao->banco;
-    try {
-        DM = new TDM();
-    } catch (const Erro &erro) {
-        std::fprintf(stderr, "bench_app: %s\n", qPrintable(erro.texto()));
-        return 1;
-    }
     DefinePastaPrograma(estacao->programa);
     CarregaDLLSelos(7, QString());
     UsuarioLogado = QStringLiteral("Bench");
@@ -205,7 +230,6 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     FinalizaSelos();
-    delete DM;
-    DM = nullptr;
+    FechaBanco();
     return 0;
 }
