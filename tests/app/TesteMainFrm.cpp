@@ -15,6 +15,7 @@
 #include "ui/CaixaMensagem.h"
 #include "ui/uDispMsg.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -339,6 +340,7 @@ private slots:
         QCOMPARE(j->CB_Atos->currentIndex(), 1);
         QCOMPARE(j->CB_Atos->currentText(), QStringLiteral("Procuração"));
         QVERIFY(BibliotecaSelosCarregada());
+        QCOMPARE(j->focusWidget(), j->ED_Livro);
         QCOMPARE(j->pos(), QPoint(60, 40));
         QVERIFY(CaixaMensagemTeste::Registros().isEmpty());
     }
@@ -430,7 +432,8 @@ private slots:
         TMainFrm *j = abre();
         j->move(120, 90);
         j->CB_Atos->setCurrentIndex(2);
-        j->close();
+        j->Sair1->trigger();
+        QVERIFY(!j->isVisible());
         QVERIFY(!BibliotecaSelosCarregada());
         QVERIFY(!DM->Conectado());
         QCOMPARE(valorIni(QStringLiteral("Janela"), QStringLiteral("Left")), QStringLiteral("120"));
@@ -546,6 +549,72 @@ private slots:
         QVERIFY(j->lblTraslado->isHidden() && j->img->isHidden());
         QCOMPARE(linhasRastro(), antes + 3);
         QCOMPARE(linhaEstoque(j->SeloAtual.left(9)).value(2), QStringLiteral("devolvido"));
+    }
+
+    // Menu entries and toolbar buttons open their windows (each closed with Escape); the
+    // shortcuts of the seal commands and of Logout reach their handlers.
+    void comandosDoMenu_data()
+    {
+        QTest::addColumn<QString>("controle");
+        QTest::addColumn<QString>("classe");
+        QTest::newRow("Cadastro de Usuários") << QStringLiteral("CadastrodeUsurios1") << QStringLiteral("TFrmCadUsu");
+        QTest::newRow("BtnCadUsu") << QStringLiteral("BtnCadUsu") << QStringLiteral("TFrmCadUsu");
+        QTest::newRow("Resolução do selo") << QStringLiteral("MnuResolucao") << QStringLiteral("TFrmResolucao");
+        QTest::newRow("BtnCfgResolucao") << QStringLiteral("BtnCfgResolucao") << QStringLiteral("TFrmResolucao");
+        QTest::newRow("Impressão / Livro") << QStringLiteral("MnuImpressaoLivro") << QStringLiteral("TFrmImpr");
+        QTest::newRow("Impressão / Certidão") << QStringLiteral("MnuImpressaoCertidao") << QStringLiteral("TFrmImpr");
+        QTest::newRow("BtnLogout") << QStringLiteral("BtnLogout") << QStringLiteral("TFrmSenha");
+    }
+    void comandosDoMenu()
+    {
+        QFETCH(QString, controle);
+        QFETCH(QString, classe);
+        TMainFrm *j = abre();
+        QString aberta;
+        QTimer vigia;
+        connect(&vigia, &QTimer::timeout, this, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!aberta.isEmpty() || !w || !w->isVisible())
+                return;
+            aberta = QString::fromLatin1(w->metaObject()->className());
+            if (w->inherits("TFrmSenha")) {
+                // Logout: log in again.
+                qobject_cast<QLineEdit *>(RespondeModal::filho(w, QStringLiteral("ED_Usuario")))->setText(QStringLiteral("ADMIN"));
+                auto *senha = qobject_cast<QLineEdit *>(RespondeModal::filho(w, QStringLiteral("ED_Senha")));
+                senha->setText(QStringLiteral("ADMIN"));
+                senha->setFocus();
+                RespondeModal::clica(w, QStringLiteral("BtnOk"));
+            } else {
+                RespondeModal::pressionaTecla(w, Qt::Key_Escape);
+            }
+        });
+        vigia.start(20);
+        if (auto *a = j->findChild<QAction *>(controle))
+            a->trigger();
+        else
+            qobject_cast<QAbstractButton *>(j->findChild<QWidget *>(controle))->click();
+        vigia.stop();
+        QCOMPARE(aberta, classe);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(j->ComSenha);
+    }
+
+    void atalhos()
+    {
+        TMainFrm *j = abre();
+        j->activateWindow();
+        QApplication::setActiveWindow(j);
+        QTRY_VERIFY(j->isActiveWindow());
+        const int antes = linhasRastro();
+        DispMsgTeste::Enfileira(QStringLiteral("N"));
+        QTest::keyClick(j, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(DispMsgTeste::Perguntas().size(), 1);
+        QVERIFY(DispMsgTeste::Perguntas()[0].texto.startsWith(QStringLiteral("Este livro receberá o selo ")));
+        DispMsgTeste::LimpaPerguntas();
+        QTest::keyClick(j, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(DispMsgTeste::Perguntas().size(), 1);
+        QVERIFY(DispMsgTeste::Perguntas()[0].texto.startsWith(QStringLiteral("Esta certidão receberá o selo ")));
+        QCOMPARE(linhasRastro(), antes);
     }
 
     // The book position returns to its preset after every book command.
