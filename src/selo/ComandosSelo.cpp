@@ -6,7 +6,6 @@
 #include "plataforma/Erro.h"
 #include "selo/texto/SeloTexto.h"
 #include "ui/ErroGeral.h"
-#include "ui/Utilitarios.h"
 #include "ui/uDispMsg.h"
 
 #include <QClipboard>
@@ -155,9 +154,10 @@ bool RegistraAto(JanelaSelo &janela, const QString &SeloAtual)
 
     qint32 registro = 0;
     try {
-        registro = qint32(DM ? DM->NextGenerator(QStringLiteral("GEN_RASTRO_ID")) : 0);
+        // The data module exists for the whole run once the start-up has connected.
         if (!DM)
             throw Erro(QStringLiteral("Sem conexão com o banco de dados."));
+        registro = qint32(DM->NextGenerator(QStringLiteral("GEN_RASTRO_ID")));
         const QString termo = janela.textoTermo().trimmed();
         bool numerico = false;
         const qint64 termoNumero = termo.toLongLong(&numerico);
