@@ -25,7 +25,9 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QAbstractItemView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -206,6 +208,7 @@ void TMainFrm::CriaControles()
     CB_Atos->setEditable(false);
     CB_Atos->setMaxVisibleItems(16);
     CorPaleta(CB_Atos, QPalette::Text, Qt::black);
+    CB_Atos->installEventFilter(this);  // the list opens as the clerk types
     LblLivro = rotulo("LblLivro", QStringLiteral("Livro"), 14, 172, 85);
     LblFolha = rotulo("LblFolha", QStringLiteral("Fol"), 149, 172, 53);
     LblTermo = rotulo("LblTermo", QStringLiteral("Ato"), 251, 172, 81);
@@ -394,6 +397,17 @@ bool TMainFrm::event(QEvent *evento)
         });
     }
     return QMainWindow::event(evento);
+}
+
+bool TMainFrm::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // Typing into the act list opens it; the key then selects the matching act.
+    if (objeto == CB_Atos && evento->type() == QEvent::KeyPress) {
+        const QString texto = static_cast<QKeyEvent *>(evento)->text();
+        if (!texto.isEmpty() && texto.at(0).isPrint() && CB_Atos->count() > 0 && !CB_Atos->view()->isVisible())
+            CB_Atos->showPopup();
+    }
+    return QMainWindow::eventFilter(objeto, evento);
 }
 
 void TMainFrm::FormShow()

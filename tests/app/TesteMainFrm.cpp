@@ -16,6 +16,7 @@
 #include "ui/uDispMsg.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -341,6 +342,10 @@ private slots:
         QCOMPARE(j->CB_Atos->currentText(), QStringLiteral("Procuração"));
         QVERIFY(BibliotecaSelosCarregada());
         QCOMPARE(j->focusWidget(), j->ED_Livro);
+        // Typing into the act list opens it.
+        QTest::keyClick(j->CB_Atos, Qt::Key_T);
+        QTRY_VERIFY(j->CB_Atos->view()->isVisible());
+        j->CB_Atos->hidePopup();
         QCOMPARE(j->pos(), QPoint(60, 40));
         QVERIFY(CaixaMensagemTeste::Registros().isEmpty());
     }
