@@ -667,7 +667,8 @@ private slots:
         QCOMPARE(impressoes, 2);
         QCOMPARE(linhasRastro(), antes + 1);
         QCOMPARE(linhaEstoque(j->SeloAtual.left(9)).value(2), QStringLiteral("usado"));
-        QTRY_COMPARE_WITH_TIMEOUT(pdfs(), antesPdf + 2, 60000);
+        // At least two new jobs (another test may print to the same queue at the same time).
+        QTRY_VERIFY_WITH_TIMEOUT(pdfs() >= antesPdf + 2, 60000);
         // Both jobs produced a page (the stamp's place on it is the printing tests' matter).
         const QFileInfoList novos = QDir(pasta).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
         for (int i = 0; i < 2; ++i)
