@@ -19,10 +19,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "RelatorioComPiso.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 
 namespace {
@@ -175,42 +176,12 @@ void PisoInsercao(benchmark::State &state)
 }
 BENCHMARK(PisoInsercao)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
-// Prints, after the usual table, each operation's time as a multiple of its floor's.
-class RelatorioComPiso : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                tempos[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const std::pair<const char *, const char *> pares[] = {{"PartidaTavolin", "PisoPartida"},
-                                                                {"SeloEmitido", "PisoInsercao"}};
-        for (const auto &[operacao, piso] : pares) {
-            const auto o = tempos.find(operacao);
-            const auto p = tempos.find(piso);
-            if (o != tempos.end() && p != tempos.end() && p->second > 0)
-                std::printf("%-16s %6.2f x %s\n", operacao, o->second / p->second, piso);
-        }
-    }
-
-private:
-    std::map<std::string, double> tempos;
-};
-
 }  // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
 
     auto estacao = std::make_unique<Estacao>();
     g_estacao = estacao.get();
@@ -225,11 +196,10 @@ int main(int argc, char **argv)
     DispMsgTeste::Ativa();
     CaixaMensagemTeste::Ativa();
 
-    RelatorioComPiso relatorio;
-    benchmark::RunSpecifiedBenchmarks(&relatorio);
-    benchmark::Shutdown();
+    const int resultado = ExecutaComPiso(
+        argc, argv, {{"PartidaTavolin", "PisoPartida"}, {"SeloEmitido", "PisoInsercao"}});
 
     FinalizaSelos();
     FechaBanco();
-    return 0;
+    return resultado;
 }

@@ -20,8 +20,9 @@ bool TAplicacao::notify(QObject *receptor, QEvent *evento)
 int ExecutaPrograma(TAplicacao &app)
 {
     Temas::DefineTema(QStringLiteral("Iceberg Classico"));
-    // The title of the plain message boxes.
-    app.setApplicationDisplayName(QStringLiteral("Tavoli - Nerix Sistemas"));
+    // The title of the plain message boxes. Set as the application's name, not its display name:
+    // on X11 Qt appends a display name to every window's caption.
+    app.setApplicationName(QStringLiteral("Tavoli - Nerix Sistemas"));
     TMainFrm principal;
     QObject::connect(&principal, &TMainFrm::fimDoPrograma, &app, [] { QCoreApplication::exit(0); },
                      Qt::QueuedConnection);

@@ -58,7 +58,7 @@ int main(int argc, char **argv)
     QDir().mkpath(pasta);
 
     Temas::DefineTema(QStringLiteral("Iceberg Classico"));
-    app.setApplicationDisplayName(QStringLiteral("Tavoli - Nerix Sistemas"));
+    app.setApplicationName(QStringLiteral("Tavoli - Nerix Sistemas"));
 
     // The login window is answered as the clerk would.
     QTimer login_;
