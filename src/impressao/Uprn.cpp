@@ -398,7 +398,10 @@ void TFrmImpr::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     qApp->installEventFilter(this);
-    FormShow();
+    // A window restored from the task bar (a spontaneous show) is not opened again: what was
+    // printed still counts and the position stays.
+    if (!e->spontaneous())
+        FormShow();
 }
 
 void TFrmImpr::hideEvent(QHideEvent *e)

@@ -283,12 +283,15 @@ private slots:
 
     void enterNoBotaoComFoco()
     {
+        // The window opens fitted to the height: Enter on "Largura" must fit the width instead.
         TFrmImpr *j = FrmImpr();
         NaJanela([&] {
-            j->MyPreview->setZoomFator(3);
-            j->BtnAltura->setFocus();
-            QTest::keyClick(j->BtnAltura, Qt::Key_Return);
             QCOMPARE(j->MyPreview->Fit(), 2);
+            j->MyPreview->setZoomFator(3);
+            j->BtnLargura->setFocus();
+            QTest::keyClick(j->BtnLargura, Qt::Key_Return);
+            QCOMPARE(j->MyPreview->Fit(), 1);
+            QVERIFY(j->MyPreview->ZoomFator() != 3.0f);
             QCOMPARE(m_impressora->trabalhosIniciados, 0);
             Tecla(j, Qt::Key_Escape);
         });
@@ -311,6 +314,33 @@ private slots:
         const auto &r = j->MyPrint->Pagina(1)->registros();
         QCOMPARE(int(r.size()), 1);
         QCOMPARE(r[0].texto, QString::fromUtf8("Selo Eletr\u00f4nico N\u00famero: XBCD-12345 ABC"));
+    }
+
+    void restauradaNaoEhReaberta()
+    {
+        // Restoring the window from the task bar is not a new opening: a page printed with P
+        // still counts, and the keys still reach the window.
+        TFrmImpr *j = FrmImpr();
+        TConf.PosiSeloLX = 50;
+        m_estado.livro = 0;  // RG_Slot is on 0 already: the opening keeps the position
+        bool imprimiuAntes = false, imprimiuDepois = false;
+        int xDepois = 0;
+        NaJanela([&] {
+            Tecla(j, Qt::Key_P);
+            imprimiuAntes = j->imprimiu;
+            j->setWindowState(Qt::WindowMinimized);
+            m_estado.livro = 1;  // a new opening would load preset 2 now
+            j->setWindowState(Qt::WindowNoState);
+            imprimiuDepois = j->imprimiu;
+            xDepois = j->SeloX->valorLimitado();
+            Tecla(j, Qt::Key_Escape);
+        });
+        QVERIFY(ImprimeSelo(false, QStringLiteral("XBCD12345 ABC")));
+        QVERIFY(imprimiuAntes);
+        QVERIFY(imprimiuDepois);
+        QCOMPARE(xDepois, 50);
+        QVERIFY(!j->isVisible());
+        QCOMPARE(m_impressora->trabalhosIniciados, 1);
     }
 
     void teclasDaVisualizacao()
