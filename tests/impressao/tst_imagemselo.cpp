@@ -168,13 +168,16 @@ private slots:
         Textos(b.svg, &rb);
         QCOMPARE(ra.largura, rb.largura);
         QCOMPARE(ra.viewBox, rb.viewBox);
-        // At 600 the lower lines fall below the frame: their ink is cut off in the PNG.
-        int ultimaLinhaComTinta = -1;
-        for (int y = 0; y < b.png.height(); ++y)
-            for (int x = 0; x < b.png.width(); ++x)
-                if (qAlpha(b.png.pixel(x, y)) > 0 && qGray(b.png.pixel(x, y)) < 100)
-                    ultimaLinhaComTinta = y;
-        QVERIFY(ultimaLinhaComTinta >= 0 && ultimaLinhaComTinta <= 105);
+        // At 600 the second line runs past the frame's bottom: it is drawn and cut there, its
+        // white cell reaching the last row and part of its ink inside the frame.
+        const auto linhas = LayoutImagemSelo(QStringLiteral("XBCD-12345 ABC"), 600, EnderecoValidacao());
+        QVERIFY(linhas[1].y < 106 && linhas[1].y + linhas[1].altura > 106);
+        QCOMPARE(qAlpha(b.png.pixel(110, 105)), 255);
+        bool tinta = false;
+        for (int y = linhas[1].y; y < b.png.height() && !tinta; ++y)
+            for (int x = 0; x < b.png.width() && !tinta; ++x)
+                tinta = qAlpha(b.png.pixel(x, y)) > 0 && qGray(b.png.pixel(x, y)) < 100;
+        QVERIFY(tinta);
     }
 
 private:
