@@ -21,6 +21,7 @@
 #include <QActionGroup>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QCollator>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -35,6 +36,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -576,6 +579,22 @@ void TMainFrm::MnuImpressaoCertidaoClick()
 void TMainFrm::CarregaAtos()
 {
     ::CarregaAtos(CB_Atos);
+    // The act list keeps its items in alphabetical order, whatever order the database's collation
+    // gives (it puts lower case and accented initials after Z); the index saved with each act is
+    // the position in this order.
+    QStringList atos;
+    for (int i = 0; i < CB_Atos->count(); ++i)
+        atos << CB_Atos->itemText(i);
+    QCollator ordem{QLocale(QLocale::Portuguese, QLocale::Brazil)};
+    ordem.setCaseSensitivity(Qt::CaseInsensitive);
+    QStringList ordenados = atos;
+    std::stable_sort(ordenados.begin(), ordenados.end(),
+                     [&ordem](const QString &a, const QString &b) { return ordem.compare(a, b) < 0; });
+    if (ordenados == atos)
+        return;
+    CB_Atos->clear();
+    CB_Atos->addItems(ordenados);
+    CB_Atos->setCurrentIndex(0);
 }
 
 void TMainFrm::MostraBotaoAtualizacao(bool mostra)

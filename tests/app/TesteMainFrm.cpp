@@ -29,6 +29,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -348,6 +349,30 @@ private slots:
         j->CB_Atos->hidePopup();
         QCOMPARE(j->pos(), QPoint(60, 40));
         QVERIFY(CaixaMensagemTeste::Registros().isEmpty());
+    }
+
+    // The act list is in alphabetical order even where the database's order is not (lower case
+    // and accented initials come after Z there); the first act is selected.
+    void atosEmOrdemAlfabetica()
+    {
+        TMainFrm *j = abre();
+        const auto executa = [](const QString &sql) {
+            QSqlQuery q(DM->db());
+            const bool ok = q.exec(sql);
+            DM->db().commit();
+            return ok;
+        };
+        const auto limpa = qScopeGuard([&] { executa(QStringLiteral("delete from ATOS where ID in (901, 902)")); });
+        QVERIFY(executa(QStringLiteral("insert into ATOS (ID, DESCRICAO) values (901, 'Área de registro')")));
+        QVERIFY(executa(QStringLiteral("insert into ATOS (ID, DESCRICAO) values (902, 'apostila')")));
+        j->CB_Atos->setCurrentIndex(2);
+        j->CarregaAtos();
+        QStringList itens;
+        for (int i = 0; i < j->CB_Atos->count(); ++i)
+            itens << j->CB_Atos->itemText(i);
+        QCOMPARE(itens, (QStringList{QStringLiteral("apostila"), QStringLiteral("Área de registro"), QStringLiteral("Escritura"),
+                                     QStringLiteral("Procuração"), QStringLiteral("Testamento")}));
+        QCOMPARE(j->CB_Atos->currentIndex(), 0);
     }
 
     // The theme edge cases.

@@ -282,7 +282,13 @@ private slots:
         QCOMPARE(j.imagens.size(), 1);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
         QCOMPARE(DispMsgTeste::Perguntas().size(), 1);
-        QVERIFY(DispMsgTeste::Perguntas()[0].texto.startsWith(QStringLiteral("Esta certidão receberá o selo ")));
+        // The same clipboard note as the book's question, line feed before carriage return.
+        QCOMPARE(DispMsgTeste::Perguntas()[0].texto,
+                 QStringLiteral("Esta certidão receberá o selo ") + selo.left(4) + QLatin1Char('-') + selo.mid(4, 5)
+                     + QLatin1Char(' ') + selo.mid(10, 3)
+                     + QStringLiteral(".\n\robs: Esse selo está na área de transferência. Pressione Ctrl+V no seu editor, "
+                                      "para colá-lo no seu documento.\n\r\n\rConfirma o ato?"));
+        QCOMPARE(DispMsgTeste::Perguntas()[0].titulo, QStringLiteral("Selo Eletrônico"));
         QCOMPARE(rastro().size(), 1);
         QCOMPARE(linhaEstoque(selo.left(9)).value(2), QStringLiteral("usado"));
         QCOMPARE(j.certClicks, 1);
@@ -410,6 +416,7 @@ private slots:
         QVERIFY(perguntas[0].erro);
         QVERIFY(CaixaMensagemTeste::Registros().isEmpty());
         QVERIFY(rastro().isEmpty());
+        QCOMPARE(j.certClicks, 1);  // the position handler runs all the same
         CarregaDLLSelos(7, QString());
         QVERIFY(BibliotecaSelosCarregada());
     }
