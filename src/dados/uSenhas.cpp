@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSqlRecord>
 #include <QVBoxLayout>
 
@@ -164,7 +165,10 @@ TFrmSenha::TFrmSenha(QWidget *parent)
 void TFrmSenha::showEvent(QShowEvent *evento)
 {
     QDialog::showEvent(evento);
-    FormShow();
+    // A restore from minimized also sends a (spontaneous) show event; only opening the dialog
+    // starts it afresh, so typed texts survive a minimize.
+    if (!evento->spontaneous())
+        FormShow();
 }
 
 void TFrmSenha::FormShow()

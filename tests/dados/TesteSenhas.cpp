@@ -345,6 +345,22 @@ private slots:
         QCOMPARE(f->focusWidget(), f->ED_Usuario);
     }
 
+    // Minimized and restored: the window system shows it again, which is no new opening.
+    void restaurarNaoLimpa()
+    {
+        auto f = Abre();
+        QTest::keyClicks(f->ED_Usuario, QStringLiteral("ana"));
+        QTest::keyClicks(f->ED_Senha, QStringLiteral("x"));
+        f->ED_Senha->setFocus();
+        f->ComSenha = true;
+        f->setWindowState(Qt::WindowMinimized);
+        f->setWindowState(Qt::WindowNoState);
+        QVERIFY(f->isVisible());
+        QCOMPARE(f->ED_Usuario->text(), QStringLiteral("ANA"));
+        QCOMPARE(f->ED_Senha->text(), QStringLiteral("X"));
+        QVERIFY(f->ComSenha);
+    }
+
     void modalDeVerdade()
     {
         TFrmSenha f;
