@@ -370,6 +370,23 @@ private slots:
         QCOMPARE(Tabela()[0].login, QStringLiteral("ADMIN"));
     }
 
+    // After a deletion the list is opened again under the search in force.
+    void excluirReabreComABusca()
+    {
+        NovoUsuario(QStringLiteral("Zé D'Ávila"), QStringLiteral("ZE"), QStringLiteral("X"));
+        NovoUsuario(QStringLiteral("Zilda"), QStringLiteral("ZILDA"), QStringLiteral("X"));
+        NovoUsuario(QStringLiteral("Outro"), QStringLiteral("OUTRO"), QStringLiteral("X"));
+        auto f = Abre();
+        f->ed_Busca->setText(QStringLiteral("Z"));
+        f->BtnLocalizar->trigger();
+        QCOMPARE(Lista(*f), QStringList({QStringLiteral("Zilda|ZILDA"), QStringLiteral("Zé D'Ávila|ZE")}));
+        SelecionaNome(*f, QStringLiteral("Zé D'Ávila"));
+        DispMsgTeste::Enfileira(QChar(u'S'));
+        f->BtnExcluir->trigger();
+        QCOMPARE(Tabela().size(), 3);
+        QCOMPARE(Lista(*f), QStringList{QStringLiteral("Zilda|ZILDA")});
+    }
+
     void localizar_data()
     {
         QTest::addColumn<QString>("digitado");

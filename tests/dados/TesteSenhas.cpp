@@ -237,6 +237,25 @@ private slots:
         QVERIFY(DispMsgTeste::Perguntas().isEmpty());
     }
 
+    // A name wider than the registry's 30 characters (a column widened by hand): the logged-in
+    // user is its first 30.
+    void nomeLongoDaOsPrimeiros30()
+    {
+        DM->ExecSQL(QStringLiteral("alter table usuarios alter column nome type varchar(40)"));
+        DM->Desconecta();
+        DM->Conecta();
+        const QString nome = QStringLiteral("Maria da Conceição Albuquerque Neves");
+        QCOMPARE(nome.size(), 36);
+        NovoUsuario(nome, QStringLiteral("LONGO"), GeraHashSenha(QStringLiteral("L")));
+        auto f = Abre();
+        f->ED_Usuario->setText(QStringLiteral("LONGO"));
+        f->ED_Senha->setText(QStringLiteral("L"));
+        f->ED_Senha->setFocus();
+        f->BtnOk->click();
+        QVERIFY(f->ComSenha);
+        QCOMPARE(UsuarioLogado, nome.left(30));
+    }
+
     void loginErradoAvisaEFica()
     {
         auto f = Abre();
