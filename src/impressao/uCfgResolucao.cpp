@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "CampoInteiro.h"
 #include "Carimbo.h"
@@ -55,8 +56,11 @@ TFrmResolucao::TFrmResolucao(QWidget *parent) : QDialog(parent)
 
 void TFrmResolucao::showEvent(QShowEvent *e)
 {
-    Resolucao->defineValor(TConf.ResolucaoSelo);
-    Resolucao->selectAll();
+    // Only when the dialog opens: restoring it from the task bar keeps what was typed.
+    if (!e->spontaneous()) {
+        Resolucao->defineValor(TConf.ResolucaoSelo);
+        Resolucao->selectAll();
+    }
     QDialog::showEvent(e);
 }
 

@@ -111,6 +111,22 @@ private slots:
                  QString::number(gravado));
     }
 
+    void restauradoGuardaODigitado()
+    {
+        // Restoring the dialog from the task bar is not a new showing: the typed value stays.
+        NoDialogo([](TFrmResolucao *d) {
+            QLineEdit *campo = d->Resolucao->findChild<QLineEdit *>();
+            campo->selectAll();
+            QTest::keyClicks(campo, QStringLiteral("300"));
+            d->setWindowState(Qt::WindowMinimized);
+            d->setWindowState(Qt::WindowNoState);
+            QCOMPARE(campo->text(), QStringLiteral("300"));
+            d->BitBtn1->click();
+        });
+        QVERIFY(MnuResolucaoClick(nullptr));
+        QCOMPARE(TConf.ResolucaoSelo, 300);
+    }
+
     void setasFicamNosLimites()
     {
         TConf.ResolucaoSelo = 600;
