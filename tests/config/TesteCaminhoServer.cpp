@@ -351,15 +351,24 @@ private slots:
         QCOMPARE(TConf.DB, confirma ? caminhoDepois : QStringLiteral("/dados/Tavolin.fdb"));
     }
 
-    // The system's own enumerator ends (here, most likely without a browse service, with nothing);
-    // whatever it lists is in the server form.
+    // The dialog on the system's own enumerator: the walk ends (here, most likely without a
+    // browse service, with nothing), the list keeps its first line and whatever else it holds is
+    // in the server form, in upper case; an unknown server leaves the first line selected.
     void enumeradorDoSistema()
     {
         plataforma::DefineEnumeradorRede({});
-        QStringList lista;
-        VarreRede(lista, plataforma::RESOURCEDISPLAYTYPE_SERVER, nullptr);
-        for (const QString &s : lista)
+        MostraEspera(QStringLiteral("EXAMINANDO..."));
+        TfrmCaminhoServer dlg;
+        dlg.server = QStringLiteral("\\\\NENHUM-SERVIDOR-ASSIM");
+        dlg.CarregaServidores();
+        const QStringList lista = itens(dlg.cbServidor);
+        QCOMPARE(lista.value(0), QStringLiteral("INDIQUE O SERVIDOR"));
+        QCOMPARE(dlg.cbServidor->currentIndex(), 0);
+        for (const QString &s : lista.mid(1)) {
             QVERIFY2(s.startsWith(QLatin1String("\\\\")), qPrintable(s));
+            QCOMPARE(s, s.toUpper());
+        }
+        QVERIFY(!EsperaTeste::Visivel());
     }
 };
 
