@@ -229,6 +229,7 @@ private slots:
         QTest::newRow("key I") << 1;
         QTest::newRow("Enter") << 2;
         QTest::newRow("lower-case i in a position field") << 3;
+        QTest::newRow("upper-case I") << 4;
     }
     void imprimeFechaEmModoImpressao()
     {
@@ -244,6 +245,8 @@ private slots:
                 Tecla(j, Qt::Key_I);
             } else if (como == 2) {
                 Tecla(j, Qt::Key_Return);
+            } else if (como == 4) {
+                Tecla(j, Qt::Key_I, Qt::ShiftModifier);
             } else {
                 j->SeloX->setFocus();
                 QVERIFY(QApplication::focusWidget());
