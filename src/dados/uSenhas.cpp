@@ -85,8 +85,13 @@ bool ConfereLogin(const QString &login, const QString &senha, QString *nome)
             // it hashed from now on.
             if (SemBrancosFinais(armazenada) != SemBrancosFinais(senha))
                 continue;
-            DM->ExecSQL(QStringLiteral("update usuarios set senha = ? where id = ?"),
-                        {GeraHashSenha(SemBrancosFinais(senha)), l.id});
+            // An older SENHA column may be too narrow for the hash: the clerk still gets in, and
+            // the password stays as it was until the column is widened (db/README.md).
+            try {
+                DM->ExecSQL(QStringLiteral("update usuarios set senha = ? where id = ?"),
+                            {GeraHashSenha(SemBrancosFinais(senha)), l.id});
+            } catch (const Erro &) {
+            }
         }
         if (nome)
             *nome = l.nome;

@@ -425,6 +425,9 @@ void TDisplayMsgFrm::trava(int tentativas)
 void TDisplayMsgFrm::showEvent(QShowEvent *evento)
 {
     QDialog::showEvent(evento);
+    // A restore from minimised is no new opening: the focus stays where the clerk left it.
+    if (evento->spontaneous())
+        return;
     if (QPushButton *b = primeiroVisivel())
         b->setFocus(Qt::OtherFocusReason);
     if (UsaDelay) {

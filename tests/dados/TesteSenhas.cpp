@@ -165,6 +165,31 @@ private slots:
         QCOMPARE(SenhaArmazenada(id).toString(), armazenada);
     }
 
+    void senhaAntigaEmColunaEstreita()
+    {
+        // An older database whose SENHA column only holds a short plain password: the hash cannot
+        // be stored there, and the clerk still gets in with the right password.
+        const QString anterior = TConf.DB;
+        QVERIFY2(BancoTeste::Conecta(BancoTeste::Usuario{QString(), QString(), QString()}),
+                 qPrintable(BancoTeste::UltimoErro()));
+        DM->ExecSQL(QStringLiteral("alter table usuarios drop senha"));
+        DM->ExecSQL(QStringLiteral("alter table usuarios add senha varchar(10)"));
+        DM->Desconecta();
+        DM->Conecta();
+        const qint64 id = NovoUsuario(QStringLiteral("Antigo"), QStringLiteral("ANTIGO"), QStringLiteral("PLANA"));
+        QString nome;
+        const bool entrou = ConfereLogin(QStringLiteral("ANTIGO"), QStringLiteral("PLANA"), &nome);
+        const bool errada = ConfereLogin(QStringLiteral("ANTIGO"), QStringLiteral("OUTRA"), &nome);
+        const QVariant armazenada = SenhaArmazenada(id);
+        delete DM;
+        TConf.DB = anterior;
+        DM = new TDM();
+        QVERIFY(entrou);
+        QCOMPARE(nome, QStringLiteral("Antigo"));
+        QVERIFY(!errada);
+        QCOMPARE(armazenada.toString(), QStringLiteral("PLANA"));
+    }
+
     void loginForaDoWin1252()
     {
         // No login can hold such a character, so it simply matches nobody.

@@ -197,6 +197,19 @@ private slots:
         QCOMPARE(r, QChar('N'));
     }
 
+    void restauradaGuardaOFoco()
+    {
+        // Minimised and restored, the dialog keeps the focus where the clerk put it: Enter then
+        // presses that button, not the first one.
+        const QChar r = mostra("Restaura", "T", 2, {}, false, [](TDisplayMsgFrm *d) {
+            RespondeModal::filho(d, QStringLiteral("BotaoNao"))->setFocus();
+            d->setWindowState(Qt::WindowMinimized);
+            d->setWindowState(Qt::WindowNoState);
+            pressionaTecla(d, Qt::Key_Return);
+        });
+        QCOMPARE(r, QChar('N'));
+    }
+
     void posicoes_data()
     {
         QTest::addColumn<int>("tipo");
