@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTest>
 #include <QPair>
 #include <QTimer>
@@ -118,6 +119,16 @@ void digita(QWidget *janela, const QString &texto)
 {
     QWidget *alvo = janela->focusWidget() ? janela->focusWidget() : janela;
     QTest::keyClicks(alvo, texto);
+}
+
+void digitaCaracteres(QWidget *alvo, const QString &texto)
+{
+    for (const QChar c : texto) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(alvo, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(alvo, &release);
+    }
 }
 
 QWidget *filho(QWidget *janela, const QString &nomeObjeto)

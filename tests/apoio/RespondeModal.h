@@ -61,6 +61,9 @@ void cancelaTodos();
 void pressionaTecla(QWidget *janela, Qt::Key tecla, Qt::KeyboardModifiers modificadores = Qt::NoModifier);
 // Types a text into the window's focused widget.
 void digita(QWidget *janela, const QString &texto);
+// Types each character into the widget as a key press carrying it, with no key code, so letters
+// outside ASCII arrive as a keyboard layout that has them would send them.
+void digitaCaracteres(QWidget *alvo, const QString &texto);
 
 // The child of the window with that objectName, or null.
 QWidget *filho(QWidget *janela, const QString &nomeObjeto);

@@ -44,17 +44,6 @@ class TesteCadUsu : public QObject {
 private:
     QTemporaryDir m_pasta;
 
-    // Types each character as a key press carrying it (also letters outside ASCII).
-    static void Digita(QWidget *alvo, const QString &texto)
-    {
-        for (const QChar c : texto) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(alvo, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(alvo, &release);
-        }
-    }
-
     static QList<Linha> Tabela()
     {
         QList<Linha> linhas;
@@ -112,9 +101,9 @@ private:
         f.ED_Nome->clear();
         f.ED_Login->clear();
         f.ED_Psw->clear();
-        Digita(f.ED_Nome, nome);
-        Digita(f.ED_Login, login);
-        Digita(f.ED_Psw, senha);
+        RespondeModal::digitaCaracteres(f.ED_Nome, nome);
+        RespondeModal::digitaCaracteres(f.ED_Login, login);
+        RespondeModal::digitaCaracteres(f.ED_Psw, senha);
     }
 
 private slots:
@@ -417,7 +406,7 @@ private slots:
         NovoUsuario(QStringLiteral("Pedro_X"), QStringLiteral("P100"), QStringLiteral("X"));
         NovoUsuario(QStringLiteral("Zé 100%"), QStringLiteral("ZE"), QStringLiteral("X"));
         auto f = Abre();
-        Digita(f->ed_Busca, digitado);
+        RespondeModal::digitaCaracteres(f->ed_Busca, digitado);
         f->BtnLocalizar->trigger();
         QVERIFY2(CaixaMensagemTeste::Registros().isEmpty(),
                  qPrintable(CaixaMensagemTeste::Registros().value(0).texto));
@@ -431,7 +420,7 @@ private slots:
     void buscaForaDoWin1252()
     {
         auto f = Abre();
-        Digita(f->ed_Busca, QStringLiteral("中"));
+        RespondeModal::digitaCaracteres(f->ed_Busca, QStringLiteral("中"));
         f->BtnLocalizar->trigger();
         const auto caixas = CaixaMensagemTeste::Registros();
         QCOMPARE(caixas.size(), 1);
@@ -462,7 +451,7 @@ private slots:
     {
         auto f = Abre();
         f->ed_Busca->setFocus();
-        Digita(f->ed_Busca, QStringLiteral(" x "));
+        RespondeModal::digitaCaracteres(f->ed_Busca, QStringLiteral(" x "));
         QTest::keyClick(f->ed_Busca, Qt::Key_Return);
         QCOMPARE(f->ed_Busca->text(), QStringLiteral(" X "));  // no search ran
         QCOMPARE(Lista(*f).size(), 1);

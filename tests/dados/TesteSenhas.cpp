@@ -23,17 +23,6 @@ class TesteSenhas : public QObject {
 private:
     QTemporaryDir m_pasta;
 
-    // Types each character as a key press carrying it (also letters outside ASCII).
-    static void Digita(QWidget *alvo, const QString &texto)
-    {
-        for (const QChar c : texto) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(alvo, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(alvo, &release);
-        }
-    }
-
     static qint64 NovoUsuario(const QString &nome, const QString &login, const QVariant &senhaArmazenada)
     {
         const qint64 id = DM->NextGenerator(QStringLiteral("GEN_RASTRO_ID"));
@@ -230,7 +219,7 @@ private slots:
     void digitaEmMaiusculas()
     {
         auto f = Abre();
-        Digita(f->ED_Usuario, QStringLiteral("  ana ç'xÿµß"));
+        RespondeModal::digitaCaracteres(f->ED_Usuario, QStringLiteral("  ana ç'xÿµß"));
         QCOMPARE(f->ED_Usuario->text(), QStringLiteral("  ANA Ç'XŸµß"));
         QTest::keyClicks(f->ED_Usuario, QString(40, QLatin1Char('b')));
         QCOMPARE(f->ED_Usuario->text().size(), 30);

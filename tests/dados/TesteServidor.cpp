@@ -52,16 +52,6 @@ private:
         return n;
     }
 
-    static void Digita(QWidget *alvo, const QString &texto)
-    {
-        for (const QChar c : texto) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(alvo, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(alvo, &release);
-        }
-    }
-
 private slots:
     void initTestCase()
     {
@@ -183,9 +173,9 @@ private slots:
         f.show();
         const int antes = Contagem(QStringLiteral("usuarios"));
         f.BtnIncluir->trigger();
-        Digita(f.ED_Nome, QStringLiteral("Zé D'Ávila"));
-        Digita(f.ED_Login, QStringLiteral("ze"));
-        Digita(f.ED_Psw, QStringLiteral("x'1"));
+        RespondeModal::digitaCaracteres(f.ED_Nome, QStringLiteral("Zé D'Ávila"));
+        RespondeModal::digitaCaracteres(f.ED_Login, QStringLiteral("ze"));
+        RespondeModal::digitaCaracteres(f.ED_Psw, QStringLiteral("x'1"));
         f.BtnOk->click();
         QVERIFY(CaixaMensagemTeste::Registros().isEmpty());
         QCOMPARE(Contagem(QStringLiteral("usuarios")), antes + 1);
