@@ -23,11 +23,6 @@ QString NomeBiblioteca(const QString &base)
 }
 
 namespace {
-QString &raiz()
-{
-    static QString valor = QStringLiteral("/mnt/rede");
-    return valor;
-}
 // The relative path under the mount root. ".." cannot climb above the root, as on a share, where
 // it cannot leave the share's server. A trailing separator of the original is kept.
 QString sobARaiz(const QString &relativo, const QString &original)
@@ -43,22 +38,12 @@ QString sobARaiz(const QString &relativo, const QString &original)
         }
         partes.append(parte);
     }
-    QString resultado = QDir::cleanPath(raiz() + QLatin1Char('/') + partes.join(QLatin1Char('/')));
+    QString resultado = QDir::cleanPath(RaizCompartilhamentos() + QLatin1Char('/') + partes.join(QLatin1Char('/')));
     if (original.endsWith(QLatin1Char('\\')) && !resultado.endsWith(QLatin1Char('/')))
         resultado += QLatin1Char('/');
     return resultado;
 }
 }  // namespace
-
-void DefineRaizCompartilhamentos(const QString &r)
-{
-    raiz() = r;
-}
-
-QString RaizCompartilhamentos()
-{
-    return raiz();
-}
 
 QString CaminhoLocal(const QString &caminho)
 {

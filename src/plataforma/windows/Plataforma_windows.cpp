@@ -22,11 +22,6 @@ QString NomeBiblioteca(const QString &base)
 }
 
 namespace {
-QString &raiz()
-{
-    static QString valor;
-    return valor;
-}
 
 // One argument of a command line, quoted the way the C runtime splits it back.
 QString citado(const QString &argumento)
@@ -55,17 +50,6 @@ QString citado(const QString &argumento)
     return r;
 }
 }  // namespace
-
-// Windows reaches \\HOST\SHARE paths itself; the root is kept only for the interface.
-void DefineRaizCompartilhamentos(const QString &r)
-{
-    raiz() = r;
-}
-
-QString RaizCompartilhamentos()
-{
-    return raiz();
-}
 
 QString CaminhoLocal(const QString &caminho)
 {
