@@ -5,6 +5,8 @@
 #include <QtGlobal>
 #include <optional>
 
+class QIODevice;
+
 namespace plataforma {
 
 // Milliseconds since an arbitrary start, as an unsigned 32-bit counter that wraps.
@@ -18,6 +20,10 @@ struct RegistroVersao {
     std::optional<QString> comments;
 };
 RegistroVersao LeRegistroVersao(const QString &caminhoPrograma);
+#ifndef _WIN32
+// The same from an open ELF file (any seekable device; the fuzzing target feeds it a buffer).
+RegistroVersao LeRegistroVersaoElf(QIODevice &arquivo);
+#endif
 
 // The file name of a shared library named after its base: "NerixGeral" gives
 // "libNerixGeral.so" on Linux and "NerixGeral.dll" on Windows.

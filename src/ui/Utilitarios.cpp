@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QSaveFile>
 
 #include <atomic>
 #include <filesystem>
@@ -108,10 +109,14 @@ bool CopiaArquivo(const QString &origem, const QString &destino)
     // Cutting the destination would empty the source itself: the file already holds the bytes.
     if (mesmoArquivo(origem, destino))
         return true;
-    QFile alvo(destino);
-    // Unbuffered, so that every write reports what really reached the file.
-    if (!alvo.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    // The copy goes to a new file beside the destination, synced and then renamed over it: a
+    // program that has the old file loaded keeps its pages, and a copy that fails midway leaves
+    // the old file whole instead of a cut one.
+    QSaveFile alvo(destino);
+    if (!alvo.open(QIODevice::WriteOnly))
         throw Erro(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(destino, alvo.errorString()));
+    // The copy gets the source's permissions (a library stays executable), not the old file's.
+    alvo.setPermissions(fonte.permissions());
 
     const qint64 tamanho = fonte.size();
     qint64 copiados = 0;
@@ -120,14 +125,15 @@ bool CopiaArquivo(const QString &origem, const QString &destino)
         const qint64 lidos = fonte.read(bloco.data(), bloco.size());
         if (lidos <= 0)
             break;
-        const qint64 gravados = alvo.write(bloco.constData(), lidos);
-        if (gravados > 0)
-            copiados += gravados;
-        if (gravados != lidos)
+        if (alvo.write(bloco.constData(), lidos) != lidos)
             break;
+        copiados += lidos;
     }
-    alvo.close();
-    return copiados == tamanho;
+    if (copiados != tamanho) {
+        alvo.cancelWriting();
+        return false;
+    }
+    return alvo.commit();
 }
 
 QString VersaoArquivo(const QString &caminhoPrograma)

@@ -17,7 +17,9 @@ QString RemoveCaractere(QChar c, const QString &texto);
 // Busy wait on the millisecond tick counter; the calling thread processes nothing meanwhile.
 void Aguarda(quint32 milissegundos);
 // Copies the whole source over the destination; true when every byte of the source was written.
-// Raises Erro when the source cannot be opened or the destination cannot be created.
+// The destination is replaced at once (a new file renamed over it) with the source's permissions;
+// when the copy fails the old destination stays as it was. Raises Erro when the source cannot be
+// opened or the destination cannot be created.
 bool CopiaArquivo(const QString &origem, const QString &destino);
 // The program file's version text: FileVersion, then " - " and Comments when present.
 QString VersaoArquivo(const QString &caminhoPrograma);

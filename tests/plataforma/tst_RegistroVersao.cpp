@@ -7,7 +7,55 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+#include <functional>
+#include <elf.h>
+
 using ElfVersao::Tabela;
+
+namespace {
+
+// A 4 KB ELF file made by hand: the section headers at 64 (none, names, record), the name table
+// at 512, the record at 1024. `estraga` changes the headers before they are written.
+QByteArray elfFeito(const std::function<void(Elf64_Ehdr &, Elf64_Shdr *)> &estraga)
+{
+    QByteArray arquivo(4096, '\0');
+    Elf64_Ehdr eh{};
+    std::memcpy(eh.e_ident, ELFMAG, SELFMAG);
+    eh.e_ident[EI_CLASS] = ELFCLASS64;
+    eh.e_ident[EI_DATA] = ELFDATA2LSB;
+    eh.e_ident[EI_VERSION] = EV_CURRENT;
+    eh.e_type = ET_EXEC;
+    eh.e_machine = EM_X86_64;
+    eh.e_version = EV_CURRENT;
+    eh.e_ehsize = sizeof(Elf64_Ehdr);
+    eh.e_shoff = 64;
+    eh.e_shentsize = sizeof(Elf64_Shdr);
+    eh.e_shnum = 3;
+    eh.e_shstrndx = 1;
+    const QByteArray nomes(".shstrtab\0.versioninfo\0", 24);  // ".versioninfo" at 10
+    const QByteArray registro = ElfVersao::registro({Tabela{"040904E4", {{"FileVersion", "6.6"}}}});
+    Elf64_Shdr sh[3]{};
+    sh[1].sh_name = 0;
+    sh[1].sh_type = SHT_STRTAB;
+    sh[1].sh_offset = 512;
+    sh[1].sh_size = quint64(nomes.size());
+    sh[2].sh_name = 10;
+    sh[2].sh_type = SHT_PROGBITS;
+    sh[2].sh_offset = 1024;
+    sh[2].sh_size = quint64(registro.size());
+    estraga(eh, sh);
+    std::memcpy(arquivo.data(), &eh, sizeof eh);
+    std::memcpy(arquivo.data() + 64, sh, sizeof sh);
+    std::memcpy(arquivo.data() + 512, nomes.constData(), size_t(nomes.size()));
+    std::memcpy(arquivo.data() + 1024, registro.constData(), size_t(registro.size()));
+    return arquivo;
+}
+
+}  // namespace
+
+using Estrago = std::function<void(Elf64_Ehdr &, Elf64_Shdr *)>;
+Q_DECLARE_METATYPE(Estrago)
 
 class TesteRegistroVersao : public QObject {
     Q_OBJECT
@@ -88,6 +136,58 @@ private slots:
         const auto r = plataforma::LeRegistroVersao(destino);
         // The section headers sit at the end of the file: without them there is no record.
         QVERIFY(!r.existe);
+    }
+
+    // Offsets and sizes that point outside the file, some of them wrapping around 2^64 back into
+    // it, give no record and read nothing outside the file.
+    void elfForjado_data()
+    {
+        QTest::addColumn<Estrago>("estraga");
+        QTest::addColumn<bool>("existe");
+        const quint64 menos4k = ~quint64(0) - 4095;  // 2^64 - 4096
+        QTest::newRow("intacto") << Estrago([](Elf64_Ehdr &, Elf64_Shdr *) {}) << true;
+        // The name table "starts" 4 KB before the file and runs into it: offset + size wraps.
+        QTest::newRow("tabela de nomes dando a volta") << Estrago([menos4k](Elf64_Ehdr &, Elf64_Shdr *sh) {
+            sh[1].sh_offset = menos4k;
+            sh[1].sh_size = 4096 + 1024;
+            sh[2].sh_name = 4096 + 512 + 10;
+        }) << false;
+        QTest::newRow("registro dando a volta") << Estrago([](Elf64_Ehdr &, Elf64_Shdr *sh) {
+            sh[2].sh_offset = ~quint64(0) - 15;
+            sh[2].sh_size = 64;
+        }) << false;
+        QTest::newRow("cabecalhos de secao dando a volta") << Estrago([](Elf64_Ehdr &eh, Elf64_Shdr *) {
+            eh.e_shoff = ~quint64(0) - 63;
+        }) << false;
+        QTest::newRow("cabecalhos alem do fim") << Estrago([](Elf64_Ehdr &eh, Elf64_Shdr *) {
+            eh.e_shoff = 4096 - 64;
+        }) << false;
+        QTest::newRow("muitas secoes") << Estrago([](Elf64_Ehdr &eh, Elf64_Shdr *) {
+            eh.e_shnum = 0xFFFF;
+            eh.e_shstrndx = 1;
+        }) << false;
+        QTest::newRow("registro alem do fim") << Estrago([](Elf64_Ehdr &, Elf64_Shdr *sh) {
+            sh[2].sh_size = 4096;
+        }) << false;
+        QTest::newRow("nome alem da tabela") << Estrago([](Elf64_Ehdr &, Elf64_Shdr *sh) {
+            sh[2].sh_name = 20;  // ".versioninfo" would run past the table's 24 bytes
+        }) << false;
+        QTest::newRow("indice da tabela de nomes fora") << Estrago([](Elf64_Ehdr &eh, Elf64_Shdr *) {
+            eh.e_shstrndx = 3;
+        }) << false;
+    }
+    void elfForjado()
+    {
+        QFETCH(Estrago, estraga);
+        QFETCH(bool, existe);
+        const QString destino = m_pasta.filePath(QStringLiteral("forjado"));
+        QFile f(destino);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(elfFeito(estraga)), qint64(4096));
+        f.close();
+        const auto r = plataforma::LeRegistroVersao(destino);
+        QCOMPARE(r.existe, existe);
+        QCOMPARE(r.fileVersion.value_or(QString()), existe ? QStringLiteral("6.6") : QString());
     }
 
     void tabelas_data()

@@ -5,13 +5,18 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 using ElfVersao::Tabela;
@@ -227,6 +232,72 @@ private slots:
         QCOMPARE(::link(QFile::encodeName(arquivo).constData(), QFile::encodeName(pasta.filePath(QStringLiteral("fisica"))).constData()), 0);
         QVERIFY(CopiaArquivo(arquivo, pasta.path() + QLatin1Char('/') + outroNome));
         QCOMPARE(le(arquivo), QByteArray("biblioteca"));
+    }
+
+    // A program that has the destination loaded keeps running on the old library: the copy is a
+    // new file put in place by a rename, never the old file cut and rewritten under it.
+    void copiaSobreBibliotecaCarregada()
+    {
+        QTemporaryDir pasta;
+        const QString destino = pasta.filePath(QStringLiteral("libNerixGeral.so"));
+        QVERIFY(QFile::copy(QStringLiteral(BIBLIOTECA_1), destino));
+        QProcess filho;
+        filho.start(QStringLiteral(CARREGA_BIBLIOTECA), {destino});
+        QVERIFY(filho.waitForStarted());
+        QVERIFY(filho.waitForReadyRead());
+        QCOMPARE(filho.readLine(), QByteArray("pronto\n"));
+
+        QVERIFY(CopiaArquivo(QStringLiteral(BIBLIOTECA_2), destino));
+        QCOMPARE(le(destino), le(QStringLiteral(BIBLIOTECA_2)));
+        QCOMPARE(QFile::permissions(destino), QFile::permissions(QStringLiteral(BIBLIOTECA_2)));
+        // Nothing is left beside it.
+        QCOMPARE(QDir(pasta.path()).entryList(QDir::Files), QStringList{QStringLiteral("libNerixGeral.so")});
+
+        filho.write("?\n");
+        QVERIFY(filho.waitForReadyRead());
+        QCOMPARE(filho.readLine(), QByteArray("1\n"));
+        filho.closeWriteChannel();
+        QVERIFY(filho.waitForFinished());
+        QCOMPARE(filho.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(filho.exitCode(), 0);
+
+        // A program started now gets the new library.
+        QProcess novo;
+        novo.start(QStringLiteral(CARREGA_BIBLIOTECA), {destino});
+        QVERIFY(novo.waitForStarted());
+        novo.write("?\n");
+        novo.closeWriteChannel();
+        QVERIFY(novo.waitForFinished());
+        QCOMPARE(novo.readAll(), QByteArray("pronto\n2\n"));
+    }
+
+    // A copy that stops midway (here: the file size limit, as a full disk) leaves the old
+    // destination whole and no piece of the new one.
+    void copiaInterrompidaMantemODestino()
+    {
+        QTemporaryDir pasta;
+        const QString origem = pasta.filePath(QStringLiteral("nova.so"));
+        const QString destino = pasta.filePath(QStringLiteral("antiga.so"));
+        QVERIFY(grava(origem, QByteArray(1024 * 1024, 'n')));
+        QVERIFY(grava(destino, QByteArray(100, 'a')));
+        rlimit antes{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &antes), 0);
+        rlimit limite = antes;
+        limite.rlim_cur = 64 * 1024;
+        const auto sinalAntes = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+        bool copiou = true;
+        try {
+            copiou = CopiaArquivo(origem, destino);
+        } catch (const Erro &) {
+            copiou = false;
+        }
+        setrlimit(RLIMIT_FSIZE, &antes);
+        std::signal(SIGXFSZ, sinalAntes);
+        QVERIFY(!copiou);
+        QCOMPARE(le(destino), QByteArray(100, 'a'));
+        QCOMPARE(QDir(pasta.path()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("antiga.so"), QStringLiteral("nova.so")}));
     }
 
     // The version text the build writes into the program files.

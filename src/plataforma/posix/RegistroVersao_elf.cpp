@@ -1,4 +1,9 @@
 // Reads the version record from the ".versioninfo" section of an ELF program file.
+//
+// The file may come from anywhere (the update brings it over the network): every offset and size
+// it gives is checked against its length before anything is read, and only the pieces needed are
+// read (the ELF header, the section headers, the section name table and the one section), not the
+// whole program.
 #include "plataforma/Plataforma.h"
 
 #include <QFile>
@@ -10,36 +15,58 @@
 namespace plataforma {
 namespace {
 
-template <typename Ehdr, typename Shdr>
-QByteArray secaoVersao(const QByteArray &dados)
+// Whether [inicio, inicio + tamanho) lies inside a file of `total` bytes, without any sum that
+// could wrap.
+bool dentro(quint64 inicio, quint64 tamanho, quint64 total)
 {
-    if (dados.size() < qsizetype(sizeof(Ehdr)))
+    return inicio <= total && tamanho <= total - inicio;
+}
+
+// Reads exactly `tamanho` bytes at `inicio`, already checked to lie inside the file.
+bool le(QIODevice &f, quint64 inicio, quint64 tamanho, QByteArray &saida)
+{
+    saida.resize(qsizetype(tamanho));
+    if (!f.seek(qint64(inicio)))
+        return false;
+    return tamanho == 0 || f.read(saida.data(), qint64(tamanho)) == qint64(tamanho);
+}
+
+template <typename Ehdr, typename Shdr>
+QByteArray secaoVersao(QIODevice &f, quint64 total)
+{
+    QByteArray bytes;
+    if (!dentro(0, sizeof(Ehdr), total) || !le(f, 0, sizeof(Ehdr), bytes))
         return {};
     Ehdr eh;
-    std::memcpy(&eh, dados.constData(), sizeof eh);
-    if (eh.e_shoff == 0 || eh.e_shentsize != sizeof(Shdr) || eh.e_shstrndx >= eh.e_shnum)
+    std::memcpy(&eh, bytes.constData(), sizeof eh);
+    if (eh.e_shoff == 0 || eh.e_shentsize != sizeof(Shdr) || eh.e_shnum == 0 || eh.e_shstrndx >= eh.e_shnum)
         return {};
-    auto secao = [&](unsigned i, Shdr &sh) {
-        const quint64 pos = quint64(eh.e_shoff) + quint64(i) * sizeof(Shdr);
-        if (pos + sizeof(Shdr) > quint64(dados.size()))
-            return false;
-        std::memcpy(&sh, dados.constData() + pos, sizeof sh);
-        return true;
-    };
-    Shdr nomes;
-    if (!secao(eh.e_shstrndx, nomes) || quint64(nomes.sh_offset) + nomes.sh_size > quint64(dados.size()))
+    const quint64 tamanhoTabela = quint64(eh.e_shnum) * sizeof(Shdr);  // at most 65535 * 64
+    QByteArray tabela;
+    if (!dentro(eh.e_shoff, tamanhoTabela, total) || !le(f, eh.e_shoff, tamanhoTabela, tabela))
         return {};
-    for (unsigned i = 0; i < eh.e_shnum; ++i) {
+    auto secao = [&](unsigned i) {
         Shdr sh;
-        if (!secao(i, sh) || sh.sh_name >= nomes.sh_size)
+        std::memcpy(&sh, tabela.constData() + qsizetype(i) * qsizetype(sizeof(Shdr)), sizeof sh);
+        return sh;
+    };
+
+    const Shdr nomes = secao(eh.e_shstrndx);
+    QByteArray tabelaNomes;
+    if (nomes.sh_type == SHT_NOBITS || !dentro(nomes.sh_offset, nomes.sh_size, total)
+        || !le(f, nomes.sh_offset, nomes.sh_size, tabelaNomes))
+        return {};
+    static const char procurado[] = ".versioninfo";  // with its NUL
+    for (unsigned i = 0; i < eh.e_shnum; ++i) {
+        const Shdr sh = secao(i);
+        if (!dentro(sh.sh_name, sizeof procurado, quint64(tabelaNomes.size()))
+            || std::memcmp(tabelaNomes.constData() + sh.sh_name, procurado, sizeof procurado) != 0)
             continue;
-        const char *nome = dados.constData() + nomes.sh_offset + sh.sh_name;
-        const auto resto = nomes.sh_size - sh.sh_name;
-        if (::strnlen(nome, resto) == resto || std::strcmp(nome, ".versioninfo") != 0)
-            continue;
-        if (sh.sh_type == SHT_NOBITS || quint64(sh.sh_offset) + sh.sh_size > quint64(dados.size()))
+        QByteArray conteudo;
+        if (sh.sh_type == SHT_NOBITS || !dentro(sh.sh_offset, sh.sh_size, total)
+            || !le(f, sh.sh_offset, sh.sh_size, conteudo))
             return {};
-        return dados.mid(qsizetype(sh.sh_offset), qsizetype(sh.sh_size));
+        return conteudo;
     }
     return {};
 }
@@ -58,22 +85,10 @@ QList<QByteArray> textos(const QByteArray &secao)
     return lista;
 }
 
-}  // namespace
-
-RegistroVersao LeRegistroVersao(const QString &caminhoPrograma)
+// The record held by the section's bytes.
+RegistroVersao registroDaSecao(const QByteArray &secao)
 {
     RegistroVersao r;
-    // Only plain files: a device or a pipe would be read without end.
-    if (!QFileInfo(caminhoPrograma).isFile())
-        return r;
-    QFile f(caminhoPrograma);
-    if (!f.open(QIODevice::ReadOnly))
-        return r;
-    const QByteArray dados = f.readAll();
-    if (dados.size() < EI_NIDENT || std::memcmp(dados.constData(), ELFMAG, SELFMAG) != 0)
-        return r;
-    const QByteArray secao = dados[EI_CLASS] == ELFCLASS64 ? secaoVersao<Elf64_Ehdr, Elf64_Shdr>(dados)
-                                                           : secaoVersao<Elf32_Ehdr, Elf32_Shdr>(dados);
     const QList<QByteArray> t = textos(secao);
     if (t.isEmpty() || t.first() != "VERSIONINFO")
         return r;
@@ -98,6 +113,38 @@ RegistroVersao LeRegistroVersao(const QString &caminhoPrograma)
         ++i;  // the empty key that ends the table
     }
     return r;
+}
+
+}  // namespace
+
+RegistroVersao LeRegistroVersao(const QString &caminhoPrograma)
+{
+    // Only plain files: a device or a pipe would be read without end.
+    if (!QFileInfo(caminhoPrograma).isFile())
+        return {};
+    QFile f(caminhoPrograma);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return LeRegistroVersaoElf(f);
+}
+
+RegistroVersao LeRegistroVersaoElf(QIODevice &f)
+{
+    const quint64 total = quint64(f.size());
+    QByteArray ident;
+    if (!dentro(0, EI_NIDENT, total) || !le(f, 0, EI_NIDENT, ident)
+        || std::memcmp(ident.constData(), ELFMAG, SELFMAG) != 0)
+        return {};
+    // Only this machine's byte order: the headers are read as they lie.
+    const int ordem = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? ELFDATA2LSB : ELFDATA2MSB;
+    if (ident[EI_DATA] != ordem)
+        return {};
+    QByteArray secao;
+    if (ident[EI_CLASS] == ELFCLASS64)
+        secao = secaoVersao<Elf64_Ehdr, Elf64_Shdr>(f, total);
+    else if (ident[EI_CLASS] == ELFCLASS32)
+        secao = secaoVersao<Elf32_Ehdr, Elf32_Shdr>(f, total);
+    return registroDaSecao(secao);
 }
 
 }  // namespace plataforma
