@@ -7,7 +7,7 @@ export DEBIAN_FRONTEND=noninteractive
 BUILD_PKGS=(
   build-essential cmake pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6sql6-ibase libgl-dev
-  libsimpleini-dev libicu-dev libsodium-dev libcurl4-openssl-dev libarchive-dev libsmbclient-dev
+  libsodium-dev libcurl4-openssl-dev libarchive-dev libsmbclient-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   fonts-liberation2 fontconfig libcups2-dev
 )
@@ -15,6 +15,7 @@ TEST_PKGS=(
   xvfb xauth libbenchmark-dev hyperfine
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
   firebird3.0-server python3-pyftpdlib samba
+  clang libclang-rt-dev
 )
 
 want=("${BUILD_PKGS[@]}")

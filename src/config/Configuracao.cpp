@@ -2,13 +2,12 @@
 //
 // The file is a Windows INI file that Windows programs of the office also read and write. Every
 // call opens it, reads or rewrites it whole, and lets it go; nothing of it stays in memory.
-// SimpleIni keeps what we do not know about (unknown keys and sections, comments, their order)
-// and writes values as they are (a path like \\SERVIDOR\KYV\Tavolin\ must not be escaped).
-// The bytes are kept as they come: the text of a value is decoded only when we read it, in the
-// encoding the file was found in (Windows-1252 unless the file is UTF-8), and a value we write is
-// encoded the same way, so a file written by a Windows program stays in its code page.
+// ArquivoIni keeps every line we do not write as it came, in the file's own encoding, and writes
+// values as they are (a path like \\SERVIDOR\KYV\Tavolin\ must not be escaped). A file it does
+// not fully understand is read as well as it can be but never rewritten.
 #include "config/Configuracao.h"
 
+#include "config/ArquivoIni.h"
 #include "ui/uDispMsg.h"
 
 #include <QCoreApplication>
@@ -16,8 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include <SimpleIni.h>
 
 #include <limits>
 #include <string>
@@ -48,222 +45,10 @@ const char *const Geral = "GERAL";
 const char *const Prn = "PRN";
 const char *const Janela = "Janela";
 
-enum class Codificacao { Windows1252, Utf8, Utf8ComBom };
-
-// Windows-1252 bytes 0x80 to 0x9F; the five bytes the code page leaves free map to the control
-// character of the same number, as Windows does, so that they survive a round trip.
-const char16_t Cp1252Alto[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString DeCp1252(const QByteArray &bytes)
+// Reads the file. An unreadable one (or one that is not a plain file) reads as all defaults.
+ArquivoIni Abre(const QString &caminho)
 {
-    QString texto;
-    texto.reserve(bytes.size());
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        texto.append(b >= 0x80 && b < 0xA0 ? QChar(Cp1252Alto[b - 0x80]) : QChar(b));
-    }
-    return texto;
-}
-
-// False when a character has no Windows-1252 form.
-bool ParaCp1252(const QString &texto, QByteArray *bytes)
-{
-    bytes->clear();
-    bytes->reserve(texto.size());
-    for (QChar ch : texto) {
-        const char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            bytes->append(static_cast<char>(u));
-            continue;
-        }
-        int i = 0;
-        while (i < 32 && Cp1252Alto[i] != u)
-            ++i;
-        if (i == 32)
-            return false;
-        bytes->append(static_cast<char>(0x80 + i));
-    }
-    return true;
-}
-
-bool Ascii(const QByteArray &bytes)
-{
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
-bool Utf8Valido(const QByteArray &bytes)
-{
-    int i = 0;
-    const int n = bytes.size();
-    while (i < n) {
-        const auto b = static_cast<unsigned char>(bytes.at(i));
-        int seguem;
-        char32_t cp;
-        if (b < 0x80) {
-            ++i;
-            continue;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            seguem = 1;
-            cp = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            seguem = 2;
-            cp = b & 0x0F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            seguem = 3;
-            cp = b & 0x07;
-        } else {
-            return false;
-        }
-        if (i + seguem >= n)
-            return false;
-        for (int k = 1; k <= seguem; ++k) {
-            const auto c = static_cast<unsigned char>(bytes.at(i + k));
-            if ((c & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        if ((seguem == 2 && cp < 0x800) || (seguem == 3 && (cp < 0x10000 || cp > 0x10FFFF))
-            || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += seguem + 1;
-    }
-    return true;
-}
-
-// One open of the file: its bytes, its encoding and its entries.
-struct Ini {
-    QByteArray bruto;         // the file as found, without a UTF-8 signature
-    Codificacao codificacao = Codificacao::Windows1252;
-    QByteArray cauda;         // comments and blank lines after the last entry
-    CSimpleIniA dados;
-    bool existe = false;
-
-    // Keys given twice stay twice: as Windows does, the first one is read, and other programs'
-    // keys are left as they are; a key we write is written once, where it first stood.
-    Ini() : dados(false, true, false) { dados.SetSpaces(false); }
-
-    // SimpleIni drops comments that no section or key follows; they are kept apart and put back
-    // at the end of the file.
-    void Analisa()
-    {
-        int fimUtil = 0;  // end of the last line holding a section or an entry
-        int pos = 0;
-        while (pos < bruto.size()) {
-            int fim = bruto.indexOf('\n', pos);
-            fim = fim < 0 ? bruto.size() : fim + 1;
-            const QByteArray linha = bruto.mid(pos, fim - pos).trimmed();
-            if (!linha.isEmpty() && linha.at(0) != ';' && linha.at(0) != '#')
-                fimUtil = fim;
-            pos = fim;
-        }
-        cauda = bruto.mid(fimUtil).trimmed().isEmpty() ? QByteArray() : bruto.mid(fimUtil);
-        dados.Reset();
-        dados.SetUnicode(codificacao != Codificacao::Windows1252);
-        const QByteArray corpo = bruto.left(fimUtil);
-        dados.LoadData(corpo.constData(), static_cast<size_t>(corpo.size()));
-    }
-
-    QString Decodifica(const char *valor) const
-    {
-        const QByteArray bytes(valor);
-        return codificacao == Codificacao::Windows1252 ? DeCp1252(bytes) : QString::fromUtf8(bytes);
-    }
-
-    // A value that Windows-1252 cannot hold turns the whole file into UTF-8 rather than lose it.
-    QByteArray Codifica(const QString &valor)
-    {
-        if (codificacao == Codificacao::Windows1252) {
-            QByteArray bytes;
-            if (ParaCp1252(valor, &bytes))
-                return bytes;
-            ConverteParaUtf8();
-        }
-        return valor.toUtf8();
-    }
-
-    void ConverteParaUtf8()
-    {
-        // Rebuild from the entries as they stand now, with the values already set kept.
-        std::string texto;
-        dados.Save(texto, false);
-        bruto = DeCp1252(QByteArray::fromStdString(texto) + cauda).toUtf8();
-        codificacao = Codificacao::Utf8;
-        Analisa();
-    }
-
-    const char *Valor(const char *secao, const char *chave) const
-    {
-        return dados.GetValue(secao, chave, nullptr);
-    }
-
-    void Define(const char *secao, const char *chave, const QString &valor)
-    {
-        const QByteArray bytes = Codifica(valor);
-        // The key keeps the spelling it has in the file.
-        QByteArray nome(chave);
-        CSimpleIniA::TNamesDepend chaves;
-        if (dados.GetAllKeys(secao, chaves))
-            for (const auto &k : chaves)
-                if (qstricmp(k.pItem, chave) == 0)
-                    nome = QByteArray(k.pItem);
-        dados.SetValue(secao, nome.constData(), bytes.constData(), nullptr, true);
-    }
-
-    QByteArray Conteudo() const
-    {
-        std::string texto;
-        dados.Save(texto, false);
-        QByteArray saida = QByteArray::fromStdString(texto) + cauda;
-        // Windows line ends throughout, whatever the lines came with.
-        saida.replace("\r\n", "\n");
-        saida.replace('\r', "\n");
-        saida.replace("\n", "\r\n");
-        if (codificacao == Codificacao::Utf8ComBom)
-            saida.prepend("\xEF\xBB\xBF");
-        return saida;
-    }
-};
-
-// Reads the file into `ini`. A missing file is an empty one; false when the file is there but
-// cannot be read (then `erro` says why).
-bool Abre(const QString &caminho, Ini &ini, QString *erro)
-{
-    QFile arquivo(caminho);
-    if (!arquivo.exists())
-        return true;
-    if (!arquivo.open(QIODevice::ReadOnly)) {
-        if (erro)
-            *erro = arquivo.errorString();
-        return false;
-    }
-    QByteArray bytes = arquivo.readAll();
-    if (arquivo.error() != QFileDevice::NoError) {
-        if (erro)
-            *erro = arquivo.errorString();
-        return false;
-    }
-    arquivo.close();
-    ini.existe = true;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        bytes.remove(0, 3);
-        ini.codificacao = Codificacao::Utf8ComBom;
-    } else if (!Ascii(bytes) && Utf8Valido(bytes)) {
-        ini.codificacao = Codificacao::Utf8;
-    } else {
-        // Windows programs write their code page; a new or plain ASCII file stays Windows-1252.
-        ini.codificacao = Codificacao::Windows1252;
-    }
-    ini.bruto = bytes;
-    ini.Analisa();
-    return true;
+    return ArquivoIni::Le(caminho);
 }
 
 void AvisaFalhaGravacao(const QString &caminho, const QString &erro)
@@ -279,10 +64,12 @@ void AvisaFalhaGravacao(const QString &caminho, const QString &erro)
 }
 
 // Writes the whole file at once: the old file stays as it was until the new one is complete.
-bool Salva(const QString &caminho, const Ini &ini)
+// When the folder does not let a new file be made beside it but the file itself is writable, the
+// file is written in place rather than not at all.
+bool Salva(const QString &caminho, const QByteArray &conteudo)
 {
-    const QByteArray conteudo = ini.Conteudo();
     QSaveFile arquivo(caminho);
+    arquivo.setDirectWriteFallback(true);
     if (!arquivo.open(QIODevice::WriteOnly)) {
         AvisaFalhaGravacao(caminho, arquivo.errorString());
         return false;
@@ -309,42 +96,47 @@ struct Entrada {
     QString valor;
 };
 
-// Reads the file, sets the entries in order and writes it back. An existing file that cannot be
-// read is not overwritten: what it holds beyond our keys would be lost.
+// Reads the file, sets the entries in order and writes it back when that changed anything. A file
+// that cannot be read, or holds what this reader does not understand, is not overwritten: what
+// it holds beyond our keys would be lost.
 void Grava(const std::vector<Entrada> &entradas)
 {
     const QString caminho = ArquivoConfiguracao();
-    Ini ini;
-    QString erro;
-    if (!Abre(caminho, ini, &erro)) {
-        AvisaFalhaGravacao(caminho, erro);
+    ArquivoIni ini = Abre(caminho);
+    if (ini.ilegivel()) {
+        AvisaFalhaGravacao(caminho, ini.erro());
+        return;
+    }
+    if (!ini.problema().isEmpty()) {
+        AvisaFalhaGravacao(caminho, ini.problema());
         return;
     }
     for (const Entrada &e : entradas)
-        ini.Define(e.secao, e.chave.constData(), e.valor);
-    Salva(caminho, ini);
+        ini.Define(QString::fromUtf8(e.secao), QString::fromUtf8(e.chave), e.valor);
+    const QByteArray conteudo = ini.Conteudo();
+    if (ini.existe() && conteudo == ini.Original())
+        return;
+    Salva(caminho, conteudo);
 }
 
 // A whole number in decimal, within 32 bits, blanks around it allowed; anything else is none.
-bool Inteiro(const char *valor, qint32 *resultado)
+bool Inteiro(const QString &valor, qint32 *resultado)
 {
-    if (!valor)
-        return false;
-    const QByteArray texto = QByteArray(valor).trimmed();
+    const QString texto = valor.trimmed();
     int i = 0;
     bool negativo = false;
-    if (i < texto.size() && (texto.at(i) == '-' || texto.at(i) == '+')) {
-        negativo = texto.at(i) == '-';
+    if (i < texto.size() && (texto.at(i) == u'-' || texto.at(i) == u'+')) {
+        negativo = texto.at(i) == u'-';
         ++i;
     }
     if (i >= texto.size())
         return false;
     qint64 n = 0;
     for (; i < texto.size(); ++i) {
-        const char c = texto.at(i);
-        if (c < '0' || c > '9')
+        const char16_t c = texto.at(i).unicode();
+        if (c < u'0' || c > u'9')
             return false;
-        n = n * 10 + (c - '0');
+        n = n * 10 + (c - u'0');
         if (n > qint64(std::numeric_limits<qint32>::max()) + 1)
             return false;
     }
@@ -356,21 +148,21 @@ bool Inteiro(const char *valor, qint32 *resultado)
     return true;
 }
 
-qint32 LeInteiro(const Ini &ini, const char *secao, const char *chave, qint32 padrao)
+qint32 LeInteiro(const ArquivoIni &ini, const char *secao, const char *chave, qint32 padrao)
 {
     qint32 valor = padrao;
-    return Inteiro(ini.Valor(secao, chave), &valor) ? valor : padrao;
+    const auto texto = ini.Valor(QString::fromUtf8(secao), QString::fromUtf8(chave));
+    return texto && Inteiro(*texto, &valor) ? valor : padrao;
 }
 
-bool LeLogico(const Ini &ini, const char *secao, const char *chave, bool padrao)
+bool LeLogico(const ArquivoIni &ini, const char *secao, const char *chave, bool padrao)
 {
     return LeInteiro(ini, secao, chave, padrao ? 1 : 0) != 0;
 }
 
-QString LeTexto(const Ini &ini, const char *secao, const char *chave, const QString &padrao)
+QString LeTexto(const ArquivoIni &ini, const char *secao, const char *chave, const QString &padrao)
 {
-    const char *valor = ini.Valor(secao, chave);
-    return valor ? ini.Decodifica(valor) : padrao;
+    return ini.Valor(QString::fromUtf8(secao), QString::fromUtf8(chave)).value_or(padrao);
 }
 
 QString Logico(bool valor)
@@ -411,8 +203,7 @@ void LeConfiguracao()
         ~FimLeitura() { lendo = false; }
     } fimLeitura;
 
-    Ini ini;
-    Abre(ArquivoConfiguracao(), ini, nullptr);  // an unreadable file reads as all defaults
+    const ArquivoIni ini = Abre(ArquivoConfiguracao());  // an unreadable file reads as all defaults
 
     TConf.UsaSeloDLL = LeLogico(ini, Geral, "UsaSeloDLL", true);
     TConf.CaminhoServer = LeTexto(ini, Geral, "CaminhoServer", QString());
@@ -499,11 +290,7 @@ void GravaPosicaoPredefinida(bool Iscert, qint32 Slot)
 
 QString LeValorConfiguracao(const QString &secao, const QString &chave, const QString &padrao)
 {
-    Ini ini;
-    Abre(ArquivoConfiguracao(), ini, nullptr);
-    const QByteArray s = secao.toUtf8();
-    const QByteArray k = chave.toUtf8();
-    return LeTexto(ini, s.constData(), k.constData(), padrao);
+    return Abre(ArquivoConfiguracao()).Valor(secao, chave).value_or(padrao);
 }
 
 void GravaValorConfiguracao(const QString &secao, const QString &chave, const QString &valor)

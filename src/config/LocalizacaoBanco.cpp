@@ -1,6 +1,7 @@
 // The database location from the sibling products' settings files.
 #include "config/LocalizacaoBanco.h"
 
+#include "config/ArquivoIni.h"
 #include "config/Configuracao.h"
 #include "plataforma/Plataforma.h"
 
@@ -32,40 +33,6 @@ QString pastaPrograma()
     return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
 }
 
-// Characters 0x80 to 0x9F of Windows-1252; the rest of the code page is Latin-1.
-constexpr char16_t Cp1252Alto[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString deCp1252(const QByteArray &bytes)
-{
-    QString s;
-    s.reserve(bytes.size());
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        s.append(b >= 0x80 && b <= 0x9F ? QChar(Cp1252Alto[b - 0x80]) : QChar(char16_t(b)));
-    }
-    return s;
-}
-
-QString textoDoArquivo(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    return deCp1252(bytes);
-}
-
-// A value as the Windows profile functions give it: trimmed, a pair of enclosing quotes dropped.
-QString valorLimpo(QString v)
-{
-    v = v.trimmed();
-    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\''))
-        && v.back() == v.front())
-        v = v.mid(1, v.size() - 2);
-    return v;
-}
-
 bool leIniIrmao(const QString &path, const QString &padrao, const QString &nomeArquivo, const QString &chaveBanco)
 {
     const QString arquivo = plataforma::CaminhoLocal(path.isEmpty() ? padrao : path);
@@ -84,43 +51,10 @@ bool leIniIrmao(const QString &path, const QString &padrao, const QString &nomeA
 
 QString LeValorIniExterno(const QString &arquivo, const QString &secao, const QString &chave, bool *existe)
 {
-    QFile f(arquivo);
-    const bool aberto = f.open(QIODevice::ReadOnly);
+    const ArquivoIni ini = ArquivoIni::Le(arquivo);
     if (existe)
-        *existe = aberto;
-    if (!aberto)
-        return {};
-    const QString texto = textoDoArquivo(f.readAll());
-    f.close();
-
-    bool naSecao = false;
-    bool secaoVista = false;
-    const auto linhas = QStringView(texto).tokenize(u'\n');
-    for (QStringView linha : linhas) {
-        // CRLF, LF and lone CR all end a line.
-        for (QStringView parte : linha.tokenize(u'\r')) {
-            const QStringView l = parte.trimmed();
-            if (l.isEmpty() || l.front() == u';')
-                continue;
-            if (l.front() == u'[') {
-                if (naSecao)
-                    return {};  // the first section of that name is the one read
-                const qsizetype fim = l.indexOf(u']');
-                const QStringView nome = (fim < 0 ? l.mid(1) : l.mid(1, fim - 1)).trimmed();
-                naSecao = !secaoVista && nome.compare(secao, Qt::CaseInsensitive) == 0;
-                secaoVista = secaoVista || naSecao;
-                continue;
-            }
-            if (!naSecao)
-                continue;
-            const qsizetype igual = l.indexOf(u'=');
-            if (igual < 0)
-                continue;
-            if (l.left(igual).trimmed().compare(chave, Qt::CaseInsensitive) == 0)
-                return valorLimpo(l.mid(igual + 1).toString());
-        }
-    }
-    return {};
+        *existe = ini.existe() && !ini.ilegivel();
+    return ini.Valor(secao, chave).value_or(QString());
 }
 
 void DefineLocaisIrmaos(const QString &pasta, const QString &fixoQuelo, const QString &fixoBravik)

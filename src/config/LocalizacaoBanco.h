@@ -32,7 +32,7 @@ QString LocalPadraoBravik();
 QString LocalFixoQuelo();
 QString LocalFixoBravik();
 
-// Reads one value of an INI file written by a Windows program (Windows-1252 or UTF-8 with a
-// byte-order mark; CRLF, LF or CR line ends); names match without regard to case. `existe` tells
-// whether the file could be read at all.
+// Reads one value of an INI file written by a Windows program, through the same reader as the
+// settings file (ArquivoIni: any of its encodings and line ends, names without regard to case,
+// enclosing quotes dropped). `existe` tells whether the file could be read at all.
 QString LeValorIniExterno(const QString &arquivo, const QString &secao, const QString &chave, bool *existe = nullptr);

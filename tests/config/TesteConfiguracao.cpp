@@ -6,8 +6,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -127,6 +132,45 @@ const QByteArray ArquivoWindows =
     "left=240\r\n"
     "tema=Cl\xE1ssico Azul\r\n"
     "; fim do arquivo\r\n";
+
+// Every key, as the program leaves the file; written in several encodings below.
+const QString Completo = QStringLiteral(
+    "[GERAL]\r\nUsaSeloDLL=1\r\nCaminhoServer=\\\\SERVIDOR\\KYV\\Conceição\\\r\n"
+    "DB=SERVIDOR:C:\\KYV\\Tavolin\\Tavolin.fdb\r\nUsaAreaTransf=0\r\nLastAto=2\r\nLastPosSeloC=1\r\n"
+    "LastPosSeloL=3\r\nResolucaoSelo=300\r\n\r\n"
+    "[PRN]\r\nPosiSeloCX=21\r\nPosiSeloCY=22\r\nPosiSeloLX=23\r\nPosiSeloLY=24\r\n\r\n"
+    "[Janela]\r\nTop=120\r\nLeft=240\r\nTema=Clássico Azul\r\n");
+
+// The same after the resolution was changed to 200.
+QString Mudado(QString texto)
+{
+    return texto.replace(QStringLiteral("ResolucaoSelo=300"), QStringLiteral("ResolucaoSelo=200"));
+}
+
+enum class Cod { Cp1252, Utf8, Utf8Bom, Utf16Le, Utf16LeBom, Utf16BeBom };
+
+QByteArray Codifica(const QString &texto, Cod cod)
+{
+    switch (cod) {
+    case Cod::Cp1252:
+        return texto.toLatin1();  // the texts here hold Latin-1 letters only
+    case Cod::Utf8:
+        return texto.toUtf8();
+    case Cod::Utf8Bom:
+        return "\xEF\xBB\xBF" + texto.toUtf8();
+    case Cod::Utf16Le:
+    case Cod::Utf16LeBom: {
+        QStringEncoder e(QStringEncoder::Utf16LE);
+        const QByteArray b = e.encode(texto);
+        return cod == Cod::Utf16LeBom ? "\xFF\xFE" + b : b;
+    }
+    case Cod::Utf16BeBom: {
+        QStringEncoder e(QStringEncoder::Utf16BE);
+        return "\xFE\xFF" + QByteArray(e.encode(texto));
+    }
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -358,6 +402,169 @@ private slots:
         LeConfiguracao();
         QCOMPARE(TConf.CaminhoServer, QStringLiteral("C:\\Conceição\\"));
         QCOMPARE(TConf.Tema, tema);
+    }
+
+    // Files as they are found on workstations, each read, changed in one value and written: the
+    // bytes after the write are what the file held with that one value changed, in its own
+    // encoding and line ends; a file this program does not fully understand is never written
+    // and the clerk is told once.
+    void arquivoSobreviveAGravacao_data()
+    {
+        QTest::addColumn<QByteArray>("antes");
+        QTest::addColumn<QByteArray>("depois");
+        QTest::addColumn<QString>("aviso");  // a piece of the text the clerk is given, empty: none
+        QTest::addColumn<int>("cx");         // PosiSeloCX as read
+        QTest::addColumn<QString>("tema");   // Tema as read
+
+        const QString tema = QStringLiteral("Clássico Azul");
+        const struct {
+            const char *nome;
+            Cod cod;
+        } codificacoes[] = {{"Windows-1252", Cod::Cp1252},        {"UTF-8", Cod::Utf8},
+                            {"UTF-8 com assinatura", Cod::Utf8Bom}, {"UTF-16 com assinatura", Cod::Utf16LeBom},
+                            {"UTF-16 sem assinatura", Cod::Utf16Le}, {"UTF-16 big-endian", Cod::Utf16BeBom}};
+        for (const auto &c : codificacoes)
+            QTest::newRow(c.nome) << Codifica(Completo, c.cod) << Codifica(Mudado(Completo), c.cod) << QString()
+                                  << 21 << tema;
+
+        QString lf = Completo;
+        lf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QTest::newRow("fins de linha LF") << Codifica(lf, Cod::Cp1252) << Codifica(Mudado(lf), Cod::Cp1252)
+                                          << QString() << 21 << tema;
+        QTest::newRow("ultima linha sem fim") << Codifica(Completo.chopped(2), Cod::Cp1252)
+                                              << Codifica(Mudado(Completo).chopped(2), Cod::Cp1252) << QString()
+                                              << 21 << tema;
+        QString soltas = Completo;
+        soltas.replace(QStringLiteral("[GERAL]\r\n"), QStringLiteral("[GERAL]\r\n; estação 3\r\nlinha solta\r\n"));
+        soltas.replace(QStringLiteral("[PRN]\r\n"), QStringLiteral("[PRN]\r\n;posições\r\n"));
+        QTest::newRow("linhas sem igual e comentarios apos a secao")
+            << Codifica(soltas, Cod::Cp1252) << Codifica(Mudado(soltas), Cod::Cp1252) << QString() << 21 << tema;
+        QString aspas = Completo;
+        aspas.replace(QStringLiteral("Tema=Clássico Azul"), QStringLiteral("Tema = \"Clássico Azul\" "));
+        aspas.replace(QStringLiteral("PosiSeloCX=21"), QStringLiteral("PosiSeloCX='21'"));
+        QTest::newRow("valores entre aspas")
+            << Codifica(aspas, Cod::Cp1252) << Codifica(Mudado(aspas), Cod::Cp1252) << QString() << 21 << tema;
+        QString semChave = Completo;
+        semChave.replace(QStringLiteral("ResolucaoSelo=300\r\n"), QStringLiteral("; fim do geral\r\n"));
+        QString comChave = Completo;
+        comChave.replace(QStringLiteral("ResolucaoSelo=300\r\n"), QStringLiteral("ResolucaoSelo=200\r\n; fim do geral\r\n"));
+        QTest::newRow("chave nova depois da ultima entrada")
+            << Codifica(semChave, Cod::Cp1252) << Codifica(comChave, Cod::Cp1252) << QString() << 21 << tema;
+
+        // Not understood: read as well as it goes, never written.
+        QString nulo = Completo;
+        nulo.replace(QStringLiteral("[GERAL]\r\n"), QStringLiteral("[GERAL]\r\nX=a") + QChar(0) + QStringLiteral("b\r\n"));
+        QTest::newRow("byte nulo") << Codifica(nulo, Cod::Cp1252) << Codifica(nulo, Cod::Cp1252)
+                                   << QStringLiteral("caractere nulo na linha 2") << 21 << tema;
+        QTest::newRow("caractere nulo em UTF-16") << Codifica(nulo, Cod::Utf16LeBom) << Codifica(nulo, Cod::Utf16LeBom)
+                                                  << QStringLiteral("caractere nulo na linha 2") << 21 << tema;
+        QString semFecho = Completo;
+        semFecho.replace(QStringLiteral("[PRN]"), QStringLiteral("[PRN"));
+        QTest::newRow("secao sem colchete") << Codifica(semFecho, Cod::Cp1252) << Codifica(semFecho, Cod::Cp1252)
+                                            << QStringLiteral("linha 11 não tem o \"]\"") << 21 << tema;
+        const QByteArray utf8Ruim = Codifica(Completo, Cod::Utf8Bom) + "X=\xFF\r\n";
+        QTest::newRow("UTF-8 com assinatura e byte invalido")
+            << utf8Ruim << utf8Ruim << QStringLiteral("codificado corretamente (linha 21)") << 21 << tema;
+        const QByteArray surrogate = Codifica(Completo, Cod::Utf16LeBom) + QByteArray("\x00\xD8", 2);
+        QTest::newRow("UTF-16 com metade de um par")
+            << surrogate << surrogate << QStringLiteral("codificado corretamente") << 21 << tema;
+        const QByteArray impar = Codifica(Completo, Cod::Utf16LeBom) + "A";
+        QTest::newRow("UTF-16 com byte a mais")
+            << impar << impar << QStringLiteral("codificado corretamente") << 21 << tema;
+    }
+
+    void arquivoSobreviveAGravacao()
+    {
+        QFETCH(QByteArray, antes);
+        QFETCH(QByteArray, depois);
+        QFETCH(QString, aviso);
+        QFETCH(int, cx);
+        QFETCH(QString, tema);
+        Escreve(antes);
+        LeConfiguracao();
+        QCOMPARE(TConf.PosiSeloCX, cx);
+        QCOMPARE(TConf.Tema, tema);
+        QCOMPARE(TConf.CaminhoServer, QStringLiteral("\\\\SERVIDOR\\KYV\\Conceição\\"));
+        janela.ato = TConf.LastAto;
+        TConf.ResolucaoSelo = 200;
+        GravaConfiguracao();
+        GravaConfiguracao();
+        QCOMPARE(Conteudo(), depois);
+        const auto perguntas = DispMsgTeste::Perguntas();
+        QCOMPARE(perguntas.size(), aviso.isEmpty() ? 0 : 1);
+        if (!aviso.isEmpty())
+            QVERIFY2(perguntas[0].texto.contains(aviso), qPrintable(perguntas[0].texto));
+        TConf = RegistroSujo();
+        LeConfiguracao();
+        QCOMPARE(TConf.ResolucaoSelo, aviso.isEmpty() ? 200 : 300);
+    }
+
+    // A pipe named like the file must not hold the start-up: it reads as no file and is left alone.
+    void pipeNoLugarDoArquivo()
+    {
+        QCOMPARE(::mkfifo(QFile::encodeName(arquivo).constData(), 0644), 0);
+        LeConfiguracao();
+        QCOMPARE(TConf.ResolucaoSelo, 150);
+        QCOMPARE(TConf.PosiSeloCX, 10);
+        GravaConfiguracao();
+        GravaConfiguracao();
+        QCOMPARE(DispMsgTeste::Perguntas().size(), 1);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(arquivo).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+    }
+
+    // Nothing changed, nothing written: the file is the very same file afterwards.
+    void semMudancaNaoGrava()
+    {
+        Escreve(Codifica(Completo, Cod::Cp1252));
+        LeConfiguracao();
+        janela.ato = TConf.LastAto;
+        struct stat antes {};
+        QCOMPARE(::stat(QFile::encodeName(arquivo).constData(), &antes), 0);
+        GravaConfiguracao();
+        GravaValorConfiguracao(QStringLiteral("prn"), QStringLiteral("posiselocx"), QStringLiteral("21"));
+        struct stat depois {};
+        QCOMPARE(::stat(QFile::encodeName(arquivo).constData(), &depois), 0);
+        QCOMPARE(depois.st_ino, antes.st_ino);
+        QCOMPARE(Conteudo(), Codifica(Completo, Cod::Cp1252));
+        janela.clip = true;  // a delivery-mode click
+        GravaConfiguracao();
+        QVERIFY(Linhas(Conteudo()).contains("UsaAreaTransf=1"));
+    }
+
+    // A folder the clerk may not create files in, with the file itself writable: the file is
+    // written in place. (As root the write runs in a child process as an ordinary user.)
+    void pastaSomenteLeituraArquivoGravavel()
+    {
+        Escreve(Codifica(Completo, Cod::Cp1252));
+        LeConfiguracao();
+        janela.ato = TConf.LastAto;
+        TConf.ResolucaoSelo = 200;
+        QVERIFY(QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                   | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+        const QByteArray nomePasta = QFile::encodeName(pasta->path());
+        QCOMPARE(::chmod(nomePasta.constData(), 0555), 0);
+        int avisos = -1;
+        if (::geteuid() == 0) {
+            const pid_t filho = ::fork();
+            if (filho == 0) {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(100);
+                GravaConfiguracao();
+                ::_exit(int(DispMsgTeste::Perguntas().size()));
+            }
+            int estado = 0;
+            QCOMPARE(::waitpid(filho, &estado, 0), filho);
+            QVERIFY(WIFEXITED(estado));
+            avisos = WEXITSTATUS(estado);
+        } else {
+            GravaConfiguracao();
+            avisos = int(DispMsgTeste::Perguntas().size());
+        }
+        ::chmod(nomePasta.constData(), 0700);
+        QCOMPARE(avisos, 0);
+        QCOMPARE(Conteudo(), Codifica(Mudado(Completo), Cod::Cp1252));
     }
 
     void gravaConfiguracaoNuncaGravaAsPredefinidas()

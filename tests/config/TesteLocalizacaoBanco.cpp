@@ -189,6 +189,13 @@ private slots:
             << QByteArray("[GERAL]\r\nPastaTrab=\\\\SRV\\KYV\\Quelo\\\r\n[DB]\r\n_Local=SRV:C:\\Q.FDB\r\n[GERAL]\r\nPastaTrab=X\r\n");
         QTest::newRow("outra seção com a mesma chave antes")
             << QByteArray("[OUTRA]\r\nPastaTrab=X\r\n_Local=Y\r\n[GERAL]\r\nPastaTrab=\\\\SRV\\KYV\\Quelo\\\r\n[DB]\r\n_Local=SRV:C:\\Q.FDB\r\n");
+        // Saved by Notepad as "Unicode": the same reader as the program's own settings file.
+        const QString texto = QStringLiteral("[GERAL]\r\nPastaTrab=\\\\SRV\\KYV\\Quelo\\\r\n[DB]\r\n_Local=SRV:C:\\Q.FDB\r\n");
+        QByteArray utf16("\xFF\xFE");
+        for (QChar c : texto)
+            utf16 += QByteArray(1, char(c.unicode() & 0xFF)) + QByteArray(1, char(c.unicode() >> 8));
+        QTest::newRow("UTF-16 com assinatura") << utf16;
+        QTest::newRow("UTF-16 sem assinatura") << utf16.mid(2);
     }
 
     void formasDoArquivo()
