@@ -1,7 +1,10 @@
 #include "Estoque.h"
 
+#include "Arquivo.h"
+
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -9,15 +12,11 @@
 #include <mutex>
 #include <sstream>
 
-#if defined(_WIN32)
-#include <windows.h>
-#include <algorithm>
-#else
+#include <unordered_set>
+
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace nerix {
 
@@ -85,105 +84,23 @@ std::string desescapa(std::string_view valor)
     return saida;
 }
 
-#if defined(_WIN32)
 // The file lock beside the stock; the stock itself is replaced by rename, so it cannot carry it.
+// Created with the stock's permissions, so that a clerk whose umask keeps others out does not
+// lock every other clerk out of the stock for good.
 class Trava {
 public:
-    Trava(const std::string &arquivo, bool exclusiva)
+    Trava(const std::string &arquivo, bool exclusiva, int esperaMs)
     {
-        const std::string nome = arquivo + ".lock";
-        m_h = CreateFileA(nome.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (m_h == INVALID_HANDLE_VALUE)
-            throw ErroEstoque("não foi possível abrir " + nome);
-        OVERLAPPED ov{};
-        if (!LockFileEx(m_h, exclusiva ? LOCKFILE_EXCLUSIVE_LOCK : 0, 0, 1, 0, &ov)) {
-            CloseHandle(m_h);
-            throw ErroEstoque("não foi possível travar " + nome);
-        }
+        m_arquivo.AbreOuCriaComoModelo(arquivo + ".lock", arquivo);
+        if (!m_arquivo.Trava(exclusiva, esperaMs))
+            throw ErroEstoque("o estoque " + arquivo + " continua travado por outro processo após " +
+                              std::to_string(esperaMs / 1000) + " s; desistido");
     }
-    ~Trava() { CloseHandle(m_h); }  // closing releases the lock
     Trava(const Trava &) = delete;
     Trava &operator=(const Trava &) = delete;
 
 private:
-    HANDLE m_h = INVALID_HANDLE_VALUE;
-};
-
-// Whole file; false when it does not exist.
-bool leArquivo(const std::string &arquivo, std::string &texto)
-{
-    const HANDLE h = CreateFileA(arquivo.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        const DWORD e = GetLastError();
-        if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND)
-            return false;
-        throw ErroEstoque("não foi possível ler " + arquivo);
-    }
-    char bloco[65536];
-    for (;;) {
-        DWORD n = 0;
-        if (!ReadFile(h, bloco, sizeof bloco, &n, nullptr)) {
-            CloseHandle(h);
-            throw ErroEstoque("não foi possível ler " + arquivo);
-        }
-        if (n == 0)
-            break;
-        texto.append(bloco, n);
-    }
-    CloseHandle(h);
-    return true;
-}
-
-// Writes the new stock beside the old one, flushes it to disk and renames it over the old.
-void gravaArquivo(const std::string &arquivo, const std::string &texto)
-{
-    const std::string novo = arquivo + ".novo";
-    const HANDLE h = CreateFileA(novo.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        throw ErroEstoque("não foi possível criar " + novo);
-    std::size_t feito = 0;
-    bool ok = true;
-    while (ok && feito < texto.size()) {
-        DWORD n = 0;
-        const DWORD parte = DWORD(std::min<std::size_t>(texto.size() - feito, 1u << 20));
-        ok = WriteFile(h, texto.data() + feito, parte, &n, nullptr) && n > 0;
-        feito += n;
-    }
-    ok = FlushFileBuffers(h) && ok;
-    CloseHandle(h);
-    if (!ok || !MoveFileExA(novo.c_str(), arquivo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileA(novo.c_str());
-        throw ErroEstoque("não foi possível gravar " + arquivo);
-    }
-}
-
-#else
-// The file lock beside the stock; the stock itself is replaced by rename, so it cannot carry it.
-class Trava {
-public:
-    Trava(const std::string &arquivo, bool exclusiva)
-    {
-        const std::string nome = arquivo + ".lock";
-        m_fd = ::open(nome.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (m_fd < 0)
-            throw ErroEstoque("não foi possível abrir " + nome + ": " + std::strerror(errno));
-        int r;
-        do {
-            r = ::flock(m_fd, exclusiva ? LOCK_EX : LOCK_SH);
-        } while (r != 0 && errno == EINTR);
-        if (r != 0) {
-            ::close(m_fd);
-            throw ErroEstoque("não foi possível travar " + nome + ": " + std::strerror(errno));
-        }
-    }
-    ~Trava() { ::close(m_fd); }  // closing releases the lock
-    Trava(const Trava &) = delete;
-    Trava &operator=(const Trava &) = delete;
-
-private:
-    int m_fd = -1;
+    Arquivo m_arquivo;  // closing releases the lock
 };
 
 // Whole file; false when it does not exist.
@@ -220,9 +137,12 @@ bool leArquivo(const std::string &arquivo, std::string &texto)
 void gravaArquivo(const std::string &arquivo, const std::string &texto)
 {
     const std::string novo = arquivo + ".novo";
-    const int fd = ::open(novo.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    ::unlink(novo.c_str());
+    const int fd = ::open(novo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         throw ErroEstoque("não foi possível criar " + novo + ": " + std::strerror(errno));
+    // The new stock keeps the old one's permissions, owner and group where allowed.
+    CopiaPermissoes(fd, arquivo);
     std::size_t feito = 0;
     while (feito < texto.size()) {
         const ssize_t n = ::write(fd, texto.data() + feito, texto.size() - feito);
@@ -248,7 +168,6 @@ void gravaArquivo(const std::string &arquivo, const std::string &texto)
     }
 }
 
-#endif
 
 std::string apara(std::string s)
 {
@@ -335,6 +254,12 @@ Estoque::Estoque(std::string texto) : m_texto(std::move(texto))
         ++m_quantidade;
         pos = fim + 1;
     }
+    // A seal number twice would be handed out twice: such a stock is not used at all.
+    std::unordered_set<std::string_view> numeros;
+    numeros.reserve(m_quantidade);
+    for (std::size_t p = Primeira(); p != npos; p = Seguinte(p))
+        if (!numeros.insert(Numero(p)).second)
+            throw ErroEstoque("estoque danificado: o selo " + std::string(Numero(p)) + " está duas vezes");
 }
 
 std::size_t Estoque::fimDaLinha(std::size_t pos) const
@@ -455,17 +380,22 @@ std::string HoraAtual()
     return texto;
 }
 
-void AlteraEstoque(const std::string &arquivo, bool criaSeFaltar, const std::function<bool(Estoque &)> &altera)
+void AlteraEstoque(const std::string &arquivo, bool criaSeFaltar, const std::function<bool(Estoque &)> &altera,
+                   int esperaMs)
 {
     // The read buffer is kept between calls, so a large stock is not allocated anew each time. (Not
     // thread_local: a thread-local object with a destructor would keep the library from unloading.)
     static std::mutex mutex;
     static std::string buffer;
     const std::lock_guard<std::mutex> guarda(mutex);
-    Trava trava(arquivo, true);
+    if (!criaSeFaltar && ::access(arquivo.c_str(), F_OK) != 0)
+        throw ErroEstoque("o estoque " + arquivo + " não existe");  // and no lock file made beside it
+    Trava trava(arquivo, true, esperaMs);
     buffer.clear();
     if (!leArquivo(arquivo, buffer) && !criaSeFaltar)
         throw ErroEstoque("o estoque " + arquivo + " não existe");
+    if (buffer.rfind("NERIXEST", 0) == 0)
+        throw EstoqueConvertido();
     Estoque estoque(std::move(buffer));
     const bool mudou = altera(estoque);
     if (mudou)
@@ -473,23 +403,40 @@ void AlteraEstoque(const std::string &arquivo, bool criaSeFaltar, const std::fun
     buffer = estoque.Libera();
 }
 
-Estoque LeEstoque(const std::string &arquivo)
+Estoque LeEstoque(const std::string &arquivo, int esperaMs)
 {
-    Trava trava(arquivo, false);
+    if (::access(arquivo.c_str(), F_OK) != 0)
+        throw ErroEstoque("o estoque " + arquivo + " não existe");
+    Trava trava(arquivo, false, esperaMs);
     std::string texto;
     if (!leArquivo(arquivo, texto))
         throw ErroEstoque("o estoque " + arquivo + " não existe");
+    if (texto.rfind("NERIXEST", 0) == 0)
+        throw EstoqueConvertido();
     return Estoque(std::move(texto));
 }
 
-std::string ArquivoDoIni(const std::string &caminhoIni)
+Configuracao LeConfiguracao(const std::string &caminhoIni)
 {
+    Configuracao c;
     std::ifstream ini(caminhoIni, std::ios::binary);
     if (!ini)
-        return {};
+        return c;
+    c.iniExiste = true;
+    std::error_code erro;
+    const auto pasta = std::filesystem::absolute(std::filesystem::path(caminhoIni), erro).parent_path();
+    const auto caminhoDe = [&](const std::string &valor) -> std::string {
+        if (valor.empty())
+            return {};
+        const std::filesystem::path caminho(valor);
+        if (caminho.is_absolute())
+            return caminho.string();
+        return (pasta / caminho).lexically_normal().string();
+    };
     std::string linha;
     std::string secao;
     bool primeira = true;
+    bool arquivoVisto = false;
     while (std::getline(ini, linha)) {
         if (primeira && linha.rfind("\xEF\xBB\xBF", 0) == 0)
             linha.erase(0, 3);
@@ -504,19 +451,26 @@ std::string ArquivoDoIni(const std::string &caminhoIni)
         const std::size_t igual = linha.find('=');
         if (secao != "estoque" || igual == std::string::npos)
             continue;
-        if (minusculas(apara(linha.substr(0, igual))) != "arquivo")
-            continue;
+        const std::string chave = minusculas(apara(linha.substr(0, igual)));
         const std::string valor = apara(linha.substr(igual + 1));
-        if (valor.empty())
-            return {};
-        const std::filesystem::path caminho(valor);
-        if (caminho.is_absolute())
-            return caminho.string();
-        std::error_code erro;
-        const auto pasta = std::filesystem::absolute(std::filesystem::path(caminhoIni), erro).parent_path();
-        return (pasta / caminho).lexically_normal().string();
+        if (chave == "arquivo" && !arquivoVisto) {
+            arquivoVisto = true;  // the first one counts
+            c.arquivo = caminhoDe(valor);
+        } else if (chave == "log") {
+            c.log = caminhoDe(valor);
+        } else if (chave == "esperatrava") {
+            char *fim = nullptr;
+            const long segundos = std::strtol(valor.c_str(), &fim, 10);
+            if (fim && *fim == '\0' && segundos >= 0 && segundos <= 3600)
+                c.esperaMs = int(segundos * 1000);
+        }
     }
-    return {};
+    return c;
+}
+
+std::string ArquivoDoIni(const std::string &caminhoIni)
+{
+    return LeConfiguracao(caminhoIni).arquivo;
 }
 
 std::string Utf8DeWindows1252(std::string_view bytes)

@@ -11,9 +11,12 @@
 // Lines starting with '#' are comments. Tabs, line breaks and backslashes inside values are
 // written as \t, \n, \r and \\.
 //
-// Every change takes an exclusive lock on "<stock>.lock", reads the stock, writes the whole new
-// stock to "<stock>.novo" and renames it over the old one, so several processes never hand out the
-// same seal and a process killed at any moment leaves either the old or the new stock whole.
+// This is the stock's first form, still read and changed for offices that have not converted it
+// (nerix-estoque converte) to the form of records changed in place (EstoqueFixo.h). Every change
+// takes an exclusive lock on "<stock>.lock", reads the stock, writes the whole new stock to
+// "<stock>.novo" and renames it over the old one, so several processes never hand out the same
+// seal and a process killed at any moment leaves either the old or the new stock whole. A stock
+// holding one seal number twice is refused.
 #include <cstddef>
 #include <functional>
 #include <stdexcept>
@@ -26,6 +29,12 @@ namespace nerix {
 class ErroEstoque : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The text form was found turned into the form of records (by the tool, while waiting for its lock).
+class EstoqueConvertido : public ErroEstoque {
+public:
+    EstoqueConvertido() : ErroEstoque("o estoque foi convertido") {}
 };
 
 constexpr std::size_t kTamanhoNumero = 9;
@@ -91,10 +100,22 @@ std::string HoraAtual();
 // from the file (empty when the file does not exist yet, if criaSeFaltar) and returns whether it
 // changed it; a changed stock is written to a new file and renamed over the old one.
 // Raises ErroEstoque when the stock cannot be read, parsed or written.
-void AlteraEstoque(const std::string &arquivo, bool criaSeFaltar, const std::function<bool(Estoque &)> &altera);
+void AlteraEstoque(const std::string &arquivo, bool criaSeFaltar, const std::function<bool(Estoque &)> &altera,
+                   int esperaMs = 10000);
 
 // Reads the stock under a shared lock.
-Estoque LeEstoque(const std::string &arquivo);
+Estoque LeEstoque(const std::string &arquivo, int esperaMs = 10000);
+
+// The section [Estoque] of NerixGeral.ini: Arquivo (the stock), Log (the file where the library
+// notes its failures; beside the stock when not given) and EsperaTrava (seconds a change waits for
+// a stock locked by another process). Relative paths are taken from the ini's folder.
+struct Configuracao {
+    bool iniExiste = false;
+    std::string arquivo;
+    std::string log;
+    int esperaMs = 10000;
+};
+Configuracao LeConfiguracao(const std::string &caminhoIni);
 
 // The stock file named by an ini (section Estoque, key Arquivo; a relative path is taken from the
 // ini's folder); empty when the ini or the key is missing.

@@ -1,14 +1,20 @@
-// nerix-estoque: loads seals into the stand-in's stock and reports it.
+// nerix-estoque: loads seals into the stand-in's stock, reports it, releases reservations and
+// converts a stock of the text form.
 //
 //   nerix-estoque (--ini ARQUIVO.ini | --estoque ARQUIVO) carrega FAIXA|ARQUIVO
 //   nerix-estoque (--ini ARQUIVO.ini | --estoque ARQUIVO) resumo
 //   nerix-estoque (--ini ARQUIVO.ini | --estoque ARQUIVO) lista [L|R|U|D]
+//   nerix-estoque (--ini ARQUIVO.ini | --estoque ARQUIVO) reservas | libera NUMERO | converte | verifica
 //
 // FAIXA is a range such as XBCD00001-XBCD01000 (random codes are generated); ARQUIVO a text file of
 // "number code" lines. A bad line or a seal already in the stock refuses the whole batch.
 #include "Estoque.h"
+#include "EstoqueFixo.h"
+#include "Processo.h"
 
 #include <cctype>
+#include <cstdlib>
+#include <functional>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -17,6 +23,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -30,7 +38,11 @@ int uso()
                  "  carrega FAIXA|ARQUIVO   carrega um lote: XBCD00001-XBCD01000 (códigos aleatórios gerados)\n"
                  "                          ou um arquivo de linhas \"número código\"\n"
                  "  resumo                  quantidade de selos por estado\n"
-                 "  lista [L|R|U|D]         selos com estado e dados do ato\n";
+                 "  lista [L|R|U|D]         selos com estado e dados do ato\n"
+                 "  reservas                selos reservados, com estação, processo e se ele ainda existe\n"
+                 "  libera NÚMERO           devolve ao estoque um selo reservado (estação que parou)\n"
+                 "  converte                passa um estoque em texto para a forma de registros fixos\n"
+                 "  verifica                confere o estoque inteiro e repara registros rasgados\n";
     return 2;
 }
 
@@ -110,6 +122,31 @@ Lote loteDoArquivo(const std::string &nome, std::vector<std::size_t> &linhas)
     return lote;
 }
 
+int g_esperaMs = 10000;  // NerixGeral.ini's EsperaTrava when given
+
+bool existe(const std::string &arquivo)
+{
+    return ::access(arquivo.c_str(), F_OK) == 0;
+}
+
+// Every seal of the stock, whichever its form, in load order.
+std::vector<nerix::Selo> todos(const std::string &arquivo)
+{
+    if (nerix::EstoqueFixo::EhFormaFixa(arquivo)) {
+        nerix::EstoqueFixo e;
+        e.Abre(arquivo, false, g_esperaMs, false);
+        return e.Todos();
+    }
+    const nerix::Estoque estoque = nerix::LeEstoque(arquivo, g_esperaMs);
+    std::vector<nerix::Selo> selos;
+    selos.reserve(estoque.Quantidade());
+    for (std::size_t p = estoque.Primeira(); p != nerix::Estoque::npos; p = estoque.Seguinte(p)) {
+        std::vector<std::string> c = estoque.Campos(p);
+        selos.push_back(nerix::Selo{c[0], c[1], c[2][0], std::vector<std::string>(c.begin() + 3, c.end())});
+    }
+    return selos;
+}
+
 int carrega(const std::string &arquivo, const std::string &origem)
 {
     const bool faixa = ehFaixa(origem);
@@ -118,20 +155,40 @@ int carrega(const std::string &arquivo, const std::string &origem)
     const auto onde = [&](std::size_t i) {
         return faixa ? "faixa " + origem : origem + ", linha " + std::to_string(linhas[i]);
     };
-    nerix::AlteraEstoque(arquivo, true, [&](nerix::Estoque &estoque) {
-        std::set<std::string> existentes;
-        for (std::size_t p = estoque.Primeira(); p != nerix::Estoque::npos; p = estoque.Seguinte(p))
-            existentes.emplace(estoque.Numero(p));
+    const auto confere = [&](const std::function<bool(const std::string &)> &noEstoque) {
         std::set<std::string> doLote;
         for (std::size_t i = 0; i < lote.size(); ++i) {
-            if (existentes.count(lote[i].first))
+            if (noEstoque(lote[i].first))
                 throw nerix::ErroEstoque(onde(i) + ": o selo " + lote[i].first + " já está no estoque");
             if (!doLote.insert(lote[i].first).second)
                 throw nerix::ErroEstoque(onde(i) + ": o selo " + lote[i].first + " se repete no lote");
         }
-        estoque.Acrescenta(lote);
-        return true;
-    });
+    };
+    if (!existe(arquivo)) {
+        // A new stock is made in the form of records changed in place.
+        confere([](const std::string &) { return false; });
+        nerix::EstoqueFixo::Cria(arquivo, lote);
+    } else if (nerix::EstoqueFixo::EhFormaFixa(arquivo)) {
+        nerix::EstoqueFixo e;
+        e.Abre(arquivo, true, g_esperaMs, false);
+        std::set<std::string> existentes;
+        for (const nerix::Selo &s : e.Todos())
+            existentes.insert(s.numero);
+        confere([&](const std::string &n) { return existentes.count(n) > 0; });
+        e.Acrescenta(lote);
+    } else {
+        nerix::AlteraEstoque(
+            arquivo, true,
+            [&](nerix::Estoque &estoque) {
+                std::set<std::string> existentes;
+                for (std::size_t p = estoque.Primeira(); p != nerix::Estoque::npos; p = estoque.Seguinte(p))
+                    existentes.emplace(estoque.Numero(p));
+                confere([&](const std::string &n) { return existentes.count(n) > 0; });
+                estoque.Acrescenta(lote);
+                return true;
+            },
+            g_esperaMs);
+    }
     std::cout << lote.size() << " selos carregados em " << arquivo << "\n";
     return 0;
 }
@@ -149,10 +206,10 @@ const char *nomeEstado(char e)
 
 int resumo(const std::string &arquivo)
 {
-    const nerix::Estoque estoque = nerix::LeEstoque(arquivo);
     std::size_t l = 0, r = 0, u = 0, d = 0;
-    for (std::size_t p = estoque.Primeira(); p != nerix::Estoque::npos; p = estoque.Seguinte(p)) {
-        switch (estoque.Estado(p)) {
+    const std::vector<nerix::Selo> selos = todos(arquivo);
+    for (const nerix::Selo &s : selos) {
+        switch (s.estado) {
         case 'L': ++l; break;
         case 'R': ++r; break;
         case 'U': ++u; break;
@@ -160,8 +217,15 @@ int resumo(const std::string &arquivo)
         }
     }
     std::cout << "livre: " << l << "\nreservado: " << r << "\nusado: " << u << "\ndevolvido: " << d
-              << "\ntotal: " << estoque.Quantidade() << "\n";
+              << "\ntotal: " << selos.size() << "\n";
     return 0;
+}
+
+void acrescentaCampo(std::string &saida, const std::string &campo)
+{
+    saida += '\t';
+    for (const char c : campo)
+        saida += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
 }
 
 // One line per seal, tab-separated: number, code, state and the state's data.
@@ -169,22 +233,123 @@ int lista(const std::string &arquivo, const std::string &filtro)
 {
     if (!filtro.empty() && (filtro.size() != 1 || std::string("LRUD").find(filtro[0]) == std::string::npos))
         return uso();
-    const nerix::Estoque estoque = nerix::LeEstoque(arquivo);
     std::string saida;
-    for (std::size_t p = estoque.Primeira(); p != nerix::Estoque::npos; p = estoque.Seguinte(p)) {
-        if (!filtro.empty() && estoque.Estado(p) != filtro[0])
+    for (const nerix::Selo &s : todos(arquivo)) {
+        if (!filtro.empty() && s.estado != filtro[0])
             continue;
-        std::vector<std::string> campos = estoque.Campos(p);
-        campos[2] = nomeEstado(campos[2][0]);
-        for (std::size_t k = 0; k < campos.size(); ++k) {
-            if (k)
-                saida += '\t';
-            for (const char c : campos[k])
-                saida += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
-        }
+        saida += s.numero + '\t' + s.codigo + '\t' + nomeEstado(s.estado);
+        for (const std::string &campo : s.dados)
+            acrescentaCampo(saida, campo);
         saida += '\n';
     }
     std::cout << saida;
+    return 0;
+}
+
+// The reservations with their holders: number, code, user, system, time, workstation, process
+// and whether that process is still running ("ativo"), has ended ("encerrado"), runs on another
+// workstation ("outra estação") or was not recorded ("sem registro").
+int reservas(const std::string &arquivo)
+{
+    const std::string estacao = nerix::NomeEstacao();
+    std::string saida;
+    for (const nerix::Selo &s : todos(arquivo)) {
+        if (s.estado != 'R')
+            continue;
+        const auto campo = [&](std::size_t k) { return k < s.dados.size() ? s.dados[k] : std::string(); };
+        std::string situacao = "sem registro";
+        if (!campo(4).empty() && campo(4) != estacao)
+            situacao = "outra estação";
+        else if (!campo(5).empty())
+            situacao = nerix::ProcessoEncerrado(std::atoll(campo(5).c_str()), std::strtoull(campo(6).c_str(), nullptr, 10))
+                           ? "encerrado"
+                           : "ativo";
+        saida += s.numero + '\t' + s.codigo;
+        for (const std::size_t k : {0, 2, 3, 4, 5})
+            acrescentaCampo(saida, campo(k));
+        acrescentaCampo(saida, situacao);
+        saida += '\n';
+    }
+    std::cout << saida;
+    return 0;
+}
+
+// Hands a reservation back by hand (for a holder that cannot do it: a workstation that died).
+int libera(const std::string &arquivo, const std::string &numero)
+{
+    const std::string quem = "nerix-estoque";
+    const std::string motivo = "liberado à mão em " + nerix::NomeEstacao();
+    bool liberado = false;
+    if (nerix::EstoqueFixo::EhFormaFixa(arquivo)) {
+        nerix::EstoqueFixo e;
+        e.Abre(arquivo, true, g_esperaMs, false);
+        liberado = e.Devolve(numero, quem, motivo);
+    } else {
+        nerix::AlteraEstoque(
+            arquivo, false,
+            [&](nerix::Estoque &estoque) {
+                const std::size_t i = estoque.Procura(numero);
+                if (i == nerix::Estoque::npos || estoque.Estado(i) != 'R')
+                    return false;
+                estoque.Troca(i, {numero, std::string(estoque.Codigo(i)), "D", quem, nerix::HoraAtual(), motivo});
+                liberado = true;
+                return true;
+            },
+            g_esperaMs);
+    }
+    if (!liberado) {
+        std::cerr << "nerix-estoque: o selo " << numero << " não está reservado em " << arquivo << "\n";
+        return 1;
+    }
+    std::cout << "selo " << numero << " liberado\n";
+    return 0;
+}
+
+// The text form made into records changed in place; the text form is kept as "<stock>.antigo".
+int converte(const std::string &arquivo)
+{
+    if (nerix::EstoqueFixo::EhFormaFixa(arquivo)) {
+        std::cout << arquivo << " já está na forma de registros fixos\n";
+        return 0;
+    }
+    std::size_t quantidade = 0;
+    // Under the text form's lock, so that no workstation changes it while it is copied.
+    nerix::AlteraEstoque(
+        arquivo, false,
+        [&](nerix::Estoque &estoque) {
+            std::vector<nerix::Selo> selos;
+            selos.reserve(estoque.Quantidade());
+            for (std::size_t p = estoque.Primeira(); p != nerix::Estoque::npos; p = estoque.Seguinte(p)) {
+                std::vector<std::string> c = estoque.Campos(p);
+                selos.push_back(nerix::Selo{c[0], c[1], c[2][0], std::vector<std::string>(c.begin() + 3, c.end())});
+            }
+            const std::string antigo = arquivo + ".antigo";
+            ::unlink(antigo.c_str());
+            if (::link(arquivo.c_str(), antigo.c_str()) != 0)
+                throw nerix::ErroEstoque("não foi possível guardar " + antigo);
+            nerix::EstoqueFixo::CriaDe(arquivo, selos, arquivo);
+            quantidade = selos.size();
+            return false;
+        },
+        g_esperaMs);
+    std::cout << quantidade << " selos convertidos em " << arquivo << " (forma de texto guardada em " << arquivo
+              << ".antigo)\n";
+    return 0;
+}
+
+// The whole stock read and checked; in the form of records, torn copies are repaired.
+int verifica(const std::string &arquivo)
+{
+    if (nerix::EstoqueFixo::EhFormaFixa(arquivo)) {
+        nerix::EstoqueFixo e;
+        e.Abre(arquivo, true, g_esperaMs, false);
+        const nerix::Contagem &c = e.UltimaVerificacao();
+        std::cout << "estoque íntegro: " << e.Quantidade() << " selos (registros fixos)\nreparados: " << c.reparados
+                  << "\n";
+        return 0;
+    }
+    const nerix::Estoque estoque = nerix::LeEstoque(arquivo, g_esperaMs);
+    std::cout << "estoque íntegro: " << estoque.Quantidade() << " selos (texto)\n";
     return 0;
 }
 
@@ -210,6 +375,7 @@ int main(int argc, char **argv)
     const std::vector<std::string> resto(args.begin() + std::ptrdiff_t(i) + 1, args.end());
     try {
         if (!ini.empty()) {
+            g_esperaMs = nerix::LeConfiguracao(ini).esperaMs;
             arquivo = nerix::ArquivoDoIni(ini);
             if (arquivo.empty()) {
                 if (comando != "carrega" || std::ifstream(ini))
@@ -229,6 +395,14 @@ int main(int argc, char **argv)
             return resumo(arquivo);
         if (comando == "lista" && resto.size() <= 1)
             return lista(arquivo, resto.empty() ? std::string() : resto[0]);
+        if (comando == "reservas" && resto.empty())
+            return reservas(arquivo);
+        if (comando == "libera" && resto.size() == 1)
+            return libera(arquivo, resto[0]);
+        if (comando == "converte" && resto.empty())
+            return converte(arquivo);
+        if (comando == "verifica" && resto.empty())
+            return verifica(arquivo);
         return uso();
     } catch (const std::exception &e) {
         std::cerr << "nerix-estoque: " << e.what() << "\n";

@@ -176,12 +176,15 @@ void CarregaDLLSelos(qint32 codigo, const QString &caminhoServer)
         delete biblioteca;
         return;
     }
-    if (!carregou) {
-        delete biblioteca;
+    const auto falhou = [&] {
         CaixaMensagem::Mostra(QMessageBox::NoIcon, QString(),
                               QStringLiteral("Erro ao carregar ") + QDir::toNativeSeparators(local + nome) +
                                   QStringLiteral(".\rO sistema não conseguirá associar os selos eletrônicos automaticamente!"),
                               QMessageBox::Ok);
+    };
+    if (!carregou) {
+        delete biblioteca;
+        falhou();
         return;
     }
     l.Biblioteca = biblioteca;
@@ -199,6 +202,13 @@ void CarregaDLLSelos(qint32 codigo, const QString &caminhoServer)
     l.CancelarLoteSelo = reinterpret_cast<TEntradaNaoUsada>(procura("CancelarLoteSelo"));
     l.FinalizaDLL = reinterpret_cast<TFinalizaDLL>(procura("FinalizaDLL"));
     l.CodigoSistema = codigo + 1;
+    // A library without the three entry points of the seal road would leave both seal commands
+    // doing nothing without a word: it is a load failure. FinalizaDLL and the two entry points
+    // that are only bound may be missing.
+    if (!l.GerarSelo || !l.ConfirmarSelo || !l.CancelarSelo) {
+        FinalizaSelos();
+        falhou();
+    }
 }
 
 namespace CarregaDLLTeste {

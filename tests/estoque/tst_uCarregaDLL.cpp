@@ -290,6 +290,31 @@ private slots:
         QVERIFY(!BibliotecaSelosCarregada());
     }
 
+    // A library without one of the entry points of the seal road is a load failure with the
+    // message, not two seal commands that do nothing.
+    void bibliotecaSemEntradaDoSelo_data()
+    {
+        QTest::addColumn<QString>("biblioteca");
+        QTest::newRow("sem GerarSelo") << QStringLiteral(NERIX_FALTA_GERAR);
+        QTest::newRow("sem ConfirmarSelo") << QStringLiteral(NERIX_FALTA_CONFIRMAR);
+        QTest::newRow("sem CancelarSelo") << QStringLiteral(NERIX_FALTA_CANCELAR);
+    }
+
+    void bibliotecaSemEntradaDoSelo()
+    {
+        QFETCH(QString, biblioteca);
+        QVERIFY(InstalaBiblioteca(m_local, biblioteca));
+        CarregaDLLSelos(7, kServidor);
+        QVERIFY(!BibliotecaSelosCarregada());
+        const LigacaoSelos &l = Ligacao();
+        QVERIFY(!l.GerarSelo && !l.ConfirmarSelo && !l.CancelarSelo && !l.FinalizaDLL);
+        const auto registros = CaixaMensagemTeste::Registros();
+        QCOMPARE(registros.size(), 1);
+        QCOMPARE(registros[0].texto, mensagemFalha());
+        QCOMPARE(registros[0].botoes, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(ObtemSelo(QStringLiteral("A"), QStringLiteral("TAVOLIN"), 0), QString());
+    }
+
     // No library anywhere (or no server path): nothing is copied, no wait window, the message.
     void semBibliotecaEmLugarNenhum_data()
     {

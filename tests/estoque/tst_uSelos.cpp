@@ -6,6 +6,8 @@
 #include "estoque/uSelos.h"
 #include "ui/CaixaMensagem.h"
 
+#include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -148,31 +150,35 @@ private slots:
         QCOMPARE(registros[0].botoes, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 
-    // A stock the library cannot read gives no seal (and the same warning), and no confirmation.
+    // A stock the library cannot read gives no seal (and the same warning), and no confirmation;
+    // each failing call leaves a line naming the cause in the log beside the stock.
     void estoqueIlegivel_data()
     {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QByteArray>("estoque");
-        QTest::newRow("sem ini") << QByteArray() << QByteArray();
-        QTest::newRow("ini sem chave") << QByteArray("[Outra]\r\nArquivo=e.txt\r\n") << QByteArray("XBCD00001\tABC\tL\n");
-        QTest::newRow("arquivo ausente") << QByteArray("[Estoque]\r\nArquivo=nada.txt\r\n") << QByteArray();
-        QTest::newRow("linha danificada") << QByteArray("[Estoque]\r\nArquivo=e.txt\r\n")
-                                          << QByteArray("XBCD00001\tABC\tL\nXBCD0000")
-        ;
-        QTest::newRow("estado desconhecido") << QByteArray("[Estoque]\r\nArquivo=e.txt\r\n")
-                                             << QByteArray("XBCD00001\tABC\tZ\n");
-        QTest::newRow("estado seguido de lixo") << QByteArray("[Estoque]\r\nArquivo=e.txt\r\n")
-                                                << QByteArray("XBCD00001\tABC\tLX\n");
-        QTest::newRow("número minúsculo") << QByteArray("[Estoque]\r\nArquivo=e.txt\r\n")
-                                          << QByteArray("XBCD00001\tABC\tL\nxbcd00002\tABD\tL\n");
-        QTest::newRow("código curto no fim") << QByteArray("[Estoque]\r\nArquivo=e.txt\r\n")
-                                             << QByteArray("XBCD00001\tABC\tL\nXBCD00002\tAB\tL");
+        QTest::addColumn<QByteArray>("motivo");
+        const QByteArray ini = "[Estoque]\r\nArquivo=e.txt\r\n";
+        QTest::newRow("sem ini") << QByteArray() << QByteArray() << QByteArray("não foi possível ler");
+        QTest::newRow("ini sem chave") << QByteArray("[Outra]\r\nArquivo=e.txt\r\n") << QByteArray("XBCD00001\tABC\tL\n")
+                                       << QByteArray("não indica o arquivo do estoque");
+        QTest::newRow("arquivo ausente") << QByteArray("[Estoque]\r\nArquivo=nada.txt\r\n") << QByteArray()
+                                         << QByteArray("não existe");
+        QTest::newRow("linha danificada") << ini << QByteArray("XBCD00001\tABC\tL\nXBCD0000") << QByteArray("linha 2");
+        QTest::newRow("estado desconhecido") << ini << QByteArray("XBCD00001\tABC\tZ\n") << QByteArray("linha 1");
+        QTest::newRow("estado seguido de lixo") << ini << QByteArray("XBCD00001\tABC\tLX\n") << QByteArray("linha 1");
+        QTest::newRow("número minúsculo") << ini << QByteArray("XBCD00001\tABC\tL\nxbcd00002\tABD\tL\n")
+                                          << QByteArray("linha 2");
+        QTest::newRow("código curto no fim") << ini << QByteArray("XBCD00001\tABC\tL\nXBCD00002\tAB\tL")
+                                             << QByteArray("linha 2");
+        QTest::newRow("selo repetido") << ini << QByteArray("XBCD00001\tABC\tR\tJO\t8\tTAVOLIN\tx\nXBCD00002\tABD\tL\nXBCD00001\tABE\tL\n")
+                                       << QByteArray("XBCD00001 está duas vezes");
     }
 
     void estoqueIlegivel()
     {
         QFETCH(QByteArray, ini);
         QFETCH(QByteArray, estoque);
+        QFETCH(QByteArray, motivo);
         preparaEstacao(QString());
         auto grava = [](const QString &nome, const QByteArray &conteudo) {
             QFile f(nome);
@@ -192,6 +198,33 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), estoque);  // left as it was
         }
+        QFile log(m_dlls + QStringLiteral("/NerixGeral.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QList<QByteArray> linhas = log.readAll().split('\n');
+        QCOMPARE(linhas.size(), 4);  // three lines and the end
+        const char *entradas[] = {" GerarSelo: ", " ConfirmarSelo: ", " CancelarSelo: "};
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY2(linhas[i].contains(entradas[i]) && linhas[i].contains(motivo), linhas[i].constData());
+            QVERIFY(linhas[i].contains(QSysInfo::machineHostName().toUtf8()));
+        }
+    }
+
+    // A reservation holds the user's name whole even when it does not fit in a record (it goes
+    // to the texts file beside the stock): a draw and a confirmation with 255-byte texts.
+    void textosLongosNoEstoqueDeRegistros()
+    {
+        preparaEstacao(QStringLiteral("XBCD00001-XBCD00002"));
+        const QString longo(255, QChar(0xE9));
+        const QString selo = ObtemSelo(longo, QStringLiteral("TAVOLIN"), 0);
+        QCOMPARE(selo.left(9), QStringLiteral("XBCD00001"));
+        QVERIFY(QFileInfo::exists(m_dlls + QStringLiteral("/NerixGeral.estoque.textos")));
+        QVERIFY(ConfirmaUsoSelo(selo.left(9), selo.mid(10, 3), longo, 1, longo, longo, longo, QString(), longo, 0, 0,
+                                longo));
+        const QStringList linha = linhaDoSelo(QStringLiteral("XBCD00001"));
+        QCOMPARE(linha.value(2), QStringLiteral("usado"));
+        for (int k : {3, 8, 9, 10, 11, 12, 13})
+            QCOMPARE(linha.value(k), longo);
+        QCOMPARE(RodaFerramenta({QStringLiteral("--ini"), m_ini, QStringLiteral("verifica")}).codigo, 0);
     }
 
     // A stock written by hand: CRLF line ends, comments, blank lines, a used seal with an escaped tab.
