@@ -12,7 +12,7 @@ BUILD_PKGS=(
   fonts-liberation2 fontconfig libcups2-dev
 )
 TEST_PKGS=(
-  xvfb xauth libbenchmark-dev hyperfine
+  xvfb xauth libbenchmark-dev hyperfine curl
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
   firebird3.0-server python3-pyftpdlib samba
   clang libclang-rt-dev

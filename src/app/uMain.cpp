@@ -2,6 +2,8 @@
 
 #include "app/RadioGroup.h"
 #include "app/Temas.h"
+#include "atualizacao/TrocaPrograma.h"
+#include "atualizacao/uCheckNewVersion.h"
 #include "config/uCaminhoServer.h"
 #include "dados/Atos.h"
 #include "dados/ConexaoInicial.h"
@@ -119,6 +121,19 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
     // FormCreate.
     BtnAtu->setToolTip(QStringLiteral("Existe uma nova versão do sistema!\rClique aqui para atualizar..."));
     ForcaFimPrograma = false;
+    // The two update launches: the copier ends the program as soon as the window is shown.
+    QString alvo;
+    switch (TipoDaExecucao(QCoreApplication::arguments(), QCoreApplication::applicationFilePath(), &alvo)) {
+    case TipoExecucao::Copiador:
+        ForcaFimPrograma = true;
+        ExecutaComRelatorio([&alvo] { ExecutaCopiador(QCoreApplication::applicationFilePath(), alvo); });
+        break;
+    case TipoExecucao::Atualizado:
+        ExecutaComRelatorio([] { ConcluiAtualizacao(QCoreApplication::applicationFilePath()); });
+        break;
+    case TipoExecucao::Normal:
+        break;
+    }
 
     DefineEstadoJanela(this);
     DefineJanelaPrincipal(this);
@@ -421,6 +436,8 @@ void TMainFrm::FormShow()
     }
     setWindowTitle(QStringLiteral("Tavolin Nerix - Selos Eletrônicos - ")
                    + VersaoArquivo(QCoreApplication::applicationFilePath()));
+    // The version check runs on its own thread and is never waited for.
+    TVerificaAtu::Inicia(this, [this](bool nova) { MostraBotaoAtualizacao(nova); });
     const ResultadoConexao resultado = ConexaoInicial([] { CarregaDLLSelos(7, TConf.CaminhoServer); });
     if (resultado == ResultadoConexao::EncerraPrograma)
         EncerraPrograma();

@@ -1,0 +1,165 @@
+#include "atualizacao/uCheckNewVersion.h"
+
+#include "atualizacao/ClienteFtp.h"
+#include "atualizacao/VersaoChave.h"
+#include "ui/Utilitarios.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QNetworkInformation>
+#include <QTextStream>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+std::mutex trava;
+std::optional<bool> internetTeste;
+std::atomic<int> conexoes{0};
+QString programaTeste;
+std::atomic<bool> desligada{false};
+
+}  // namespace
+
+namespace VerificacaoTeste {
+void DefineInternet(std::optional<bool> conectado)
+{
+    std::lock_guard<std::mutex> l(trava);
+    internetTeste = conectado;
+}
+int Conexoes()
+{
+    return conexoes.load();
+}
+void ZeraConexoes()
+{
+    conexoes.store(0);
+}
+void DefinePrograma(const QString &caminho)
+{
+    std::lock_guard<std::mutex> l(trava);
+    programaTeste = caminho;
+}
+void DesligaVerificacao(bool d)
+{
+    desligada.store(d);
+}
+}  // namespace VerificacaoTeste
+
+bool TemConexaoInternet()
+{
+    std::lock_guard<std::mutex> l(trava);
+    if (internetTeste)
+        return *internetTeste;
+    static bool carregado = false;
+    if (!carregado) {
+        carregado = true;
+        // Loaded by the check's thread so that start-up does not wait for it; handed to the
+        // application's thread, which outlives this one and frees it at the end.
+        if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+            QNetworkInformation *carregada = QNetworkInformation::instance();
+            if (carregada && QCoreApplication::instance() && carregada->thread() == QThread::currentThread())
+                carregada->moveToThread(QCoreApplication::instance()->thread());
+        }
+    }
+    const QNetworkInformation *info = QNetworkInformation::instance();
+    if (!info)
+        return true;
+    // Only a backend that knows the computer is off every network says no.
+    return info->reachability() != QNetworkInformation::Reachability::Disconnected;
+}
+
+TCheckVersion::TCheckVersion(const QString &aNomeProduto, const QString &aVersaoAtual,
+                             std::optional<ParServidores> servidores)
+    : VersaoAtual(aVersaoAtual), NomeProduto(aNomeProduto), m_servidores(std::move(servidores)),
+      idFTP(std::make_unique<TClienteFtp>())
+{
+}
+
+TCheckVersion::~TCheckVersion() = default;
+
+bool TCheckVersion::TemInternet()
+{
+    return TemConexaoInternet();
+}
+
+bool TCheckVersion::ConectaServidor()
+{
+    const ParServidores par = m_servidores ? *m_servidores : ServidoresAtualizacao(NomeProduto);
+    const ServidorAtualizacao *s[2] = {&par.primario, &par.secundario};
+    for (int i = 0; i < 2; ++i) {
+        host[i] = s[i]->host;
+        usr[i] = s[i]->usr;
+        psw[i] = s[i]->psw;
+        porta[i] = s[i]->porta;
+    }
+    for (int i = 0; i < 2 && !idFTP->Conectado(); ++i) {
+        idFTP->Define(*s[i]);
+        ++conexoes;
+        try {
+            idFTP->Conecta();
+        } catch (const std::exception &) {
+            // Not connected; no question, no message.
+        }
+    }
+    return idFTP->Conectado();
+}
+
+bool TCheckVersion::TemVersaoNova()
+{
+    try {
+        if (!TemInternet())
+            return false;
+        if (!ConectaServidor())
+            return false;
+        const QString local = QDir::current().filePath(NomeProduto);
+        idFTP->Baixa(NomeProduto, local);
+        QFile arquivo(local);
+        if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
+            return false;
+        const QString linha = QTextStream(&arquivo).readLine();
+        arquivo.close();
+        if (linha.isEmpty())
+            return false;
+        return ChaveMaior(linha, VersaoAtual);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+TVerificaAtu::TVerificaAtu()
+{
+    // Freed when its run ends; nobody waits for it.
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    {
+        std::lock_guard<std::mutex> l(trava);
+        m_programa = programaTeste;
+    }
+    if (m_programa.isEmpty())
+        m_programa = QCoreApplication::applicationFilePath();
+}
+
+TVerificaAtu *TVerificaAtu::Inicia(QObject *janela, std::function<void(bool)> mostra)
+{
+    if (desligada.load())
+        return nullptr;
+    auto *t = new TVerificaAtu;
+    // Delivered on the window's (the GUI) thread; a window gone by then gets nothing.
+    connect(t, &TVerificaAtu::resultado, janela, std::move(mostra), Qt::QueuedConnection);
+    t->m_servidores = ServidoresAtualizacao(QStringLiteral("TAVOLIN.Ver"));
+    t->start();
+    return t;
+}
+
+void TVerificaAtu::run()
+{
+    try {
+        const QString chave = ChaveVersao(VersaoArquivo(m_programa));
+        TCheckVersion checa(QStringLiteral("TAVOLIN.Ver"), chave, m_servidores);
+        emit resultado(checa.TemVersaoNova());
+    } catch (...) {
+        // Swallowed: the button stays as it was.
+    }
+}
