@@ -157,10 +157,10 @@ void BM_PisoDuasGravacoes(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_PisoDuasGravacoes)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PisoDuasGravacoes)->Iterations(90)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SorteiaEConfirma)
     ->ArgsProduct({{1000, 100000, 1000000}, {0, 90}})
-    ->Iterations(200)
+    ->Iterations(90)  // a 1,000-seal stock 90 % used has 100 free seals
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
