@@ -16,6 +16,7 @@ TEST_PKGS=(
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
   firebird3.0-server python3-pyftpdlib samba
   clang libclang-rt-dev
+  openbox xdotool x11-utils imagemagick xclip
 )
 
 want=("${BUILD_PKGS[@]}")
