@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --tests
 dir="${TAVOLIN_BUILD_DIR:-build-tests}"
-bash scripts/build.sh "$dir" -DTAVOLIN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The tests sign update archives with the test key pair; the program under test trusts its public half.
+bash scripts/build.sh "$dir" -DTAVOLIN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTAVOLIN_CHAVE_ATUALIZACAO="$(cat tests/atualizacao/chaves/teste.pub)"
 
 servicos=(scripts/services/*.sh)
 para() { for s in "${servicos[@]}"; do [ -f "$s" ] && bash "$s" stop || true; done; }
