@@ -1,5 +1,6 @@
-// Reading and rewriting a full settings file, against the floor of writing the same bytes
-// through QSaveFile and reading them back: what the settings code costs beyond the disk.
+// The settings write of a delivery-mode click against the same atomic write of the same bytes
+// (QSaveFile), and the settings read against reading the file's bytes: what the settings code
+// costs beyond the disk.
 #include "config/Configuracao.h"
 
 #include <QFile>
@@ -75,33 +76,66 @@ struct Ambiente {
     ~Ambiente() { DefineEstadoJanela(nullptr); }
 };
 
-// The floor: the same bytes written atomically and read back, nothing parsed.
-void PisoQSaveFileGravaLe(benchmark::State &state)
+// The file's bytes after a click on either delivery-mode button.
+QByteArray ComModo(bool clip)
+{
+    QByteArray b = ArquivoCompleto;
+    return clip ? b.replace("UsaAreaTransf=0", "UsaAreaTransf=1") : b;
+}
+
+// The floor of a click that changes the mode: the same atomic write of the same bytes (the two
+// contents in turn), nothing read or parsed.
+void PisoGravacaoAtomica(benchmark::State &state)
 {
     Ambiente amb;
+    const QByteArray conteudos[2] = {ComModo(false), ComModo(true)};
+    int i = 0;
     for (auto _ : state) {
         QSaveFile s(amb.arquivo);
         s.open(QIODevice::WriteOnly);
-        s.write(ArquivoCompleto);
+        s.write(conteudos[++i % 2]);
         s.commit();
+    }
+}
+BENCHMARK(PisoGravacaoAtomica);
+
+// The floor of reading: the file's bytes read, nothing parsed.
+void PisoLeitura(benchmark::State &state)
+{
+    Ambiente amb;
+    for (auto _ : state) {
         QFile f(amb.arquivo);
         f.open(QIODevice::ReadOnly);
         benchmark::DoNotOptimize(f.readAll());
     }
 }
-BENCHMARK(PisoQSaveFileGravaLe);
+BENCHMARK(PisoLeitura);
 
-void LeEGravaConfiguracao(benchmark::State &state)
+// A click on the other delivery-mode button: the mode changes, the file is written.
+void CliqueMudaModo(benchmark::State &state)
 {
     Ambiente amb;
+    LeConfiguracao();
     for (auto _ : state) {
-        LeConfiguracao();
+        amb.janela.clip = !amb.janela.clip;
         GravaConfiguracao();
     }
-    if (!QFile::exists(amb.arquivo))
-        state.SkipWithError("the settings file was not written");
+    QFile f(amb.arquivo);
+    f.open(QIODevice::ReadOnly);
+    if (f.readAll() != ComModo(amb.janela.clip))
+        state.SkipWithError("the settings file does not hold the last mode");
 }
-BENCHMARK(LeEGravaConfiguracao);
+BENCHMARK(CliqueMudaModo);
+
+// A click on the button already pressed: nothing changed, nothing written.
+void CliqueSemMudanca(benchmark::State &state)
+{
+    Ambiente amb;
+    LeConfiguracao();
+    for (auto _ : state)
+        GravaConfiguracao();
+}
+BENCHMARK(CliqueSemMudanca);
 
 void LeConfiguracaoSo(benchmark::State &state)
 {
@@ -113,22 +147,13 @@ void LeConfiguracaoSo(benchmark::State &state)
 }
 BENCHMARK(LeConfiguracaoSo);
 
-void GravaConfiguracaoSo(benchmark::State &state)
-{
-    Ambiente amb;
-    LeConfiguracao();
-    for (auto _ : state)
-        GravaConfiguracao();
-}
-BENCHMARK(GravaConfiguracaoSo);
-
 }  // namespace
 
 int main(int argc, char **argv)
 {
     // Wall time is mostly the disk's flush; CPU time shows the parsing and formatting.
     return ExecutaComPiso(argc, argv,
-                          {{"LeEGravaConfiguracao", "PisoQSaveFileGravaLe"},
-                           {"LeConfiguracaoSo", "PisoQSaveFileGravaLe"},
-                           {"GravaConfiguracaoSo", "PisoQSaveFileGravaLe"}});
+                          {{"CliqueMudaModo", "PisoGravacaoAtomica"},
+                           {"CliqueSemMudanca", "PisoGravacaoAtomica"},
+                           {"LeConfiguracaoSo", "PisoLeitura"}});
 }

@@ -301,13 +301,19 @@ std::optional<ArquivoIni::Chave> ArquivoIni::Entrada(const QString &linha, qsize
 
 bool ArquivoIni::Secao(const QString &secao, qsizetype *cabecalho, qsizetype *fim) const
 {
+    auto ehCabecalho = [](const QString &linha) {
+        const QStringView l = QStringView(linha).trimmed();
+        return !l.isEmpty() && l.front() == u'[';
+    };
     for (qsizetype i = 0; i < m_linhas.size(); ++i) {
+        if (!ehCabecalho(m_linhas[i].texto))
+            continue;
         bool fechada = true;
         const auto nome = NomeSecao(m_linhas[i].texto, &fechada);
         if (!nome || nome->compare(secao, Qt::CaseInsensitive) != 0)
             continue;
         qsizetype j = i + 1;
-        while (j < m_linhas.size() && !NomeSecao(m_linhas[j].texto, &fechada))
+        while (j < m_linhas.size() && !ehCabecalho(m_linhas[j].texto))
             ++j;
         *cabecalho = i;
         *fim = j;
@@ -322,9 +328,13 @@ std::optional<QString> ArquivoIni::Valor(const QString &secao, const QString &ch
     if (!Secao(secao, &inicio, &fim))
         return std::nullopt;
     for (qsizetype i = inicio + 1; i < fim; ++i) {
-        const auto e = Entrada(m_linhas[i].texto, i);
-        if (e && e->nome.compare(chave, Qt::CaseInsensitive) == 0)
-            return e->valor;
+        // Compared in place: this runs for every key of every read.
+        const QStringView l = QStringView(m_linhas[i].texto).trimmed();
+        if (l.isEmpty() || l.front() == u';' || l.front() == u'[')
+            continue;
+        const qsizetype igual = l.indexOf(u'=');
+        if (igual >= 0 && l.left(igual).trimmed().compare(chave, Qt::CaseInsensitive) == 0)
+            return SemAspas(l.mid(igual + 1));
     }
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include "config/Configuracao.h"
 
 #include "config/ArquivoIni.h"
+#include "plataforma/Plataforma.h"
 #include "ui/uDispMsg.h"
 
 #include <QCoreApplication>
@@ -237,6 +238,12 @@ void LeConfiguracao()
     if (estadoJanela)
         estadoJanela->definePosicaoJanela(QPoint(valoresJanela.left, valoresJanela.top));
     TConf.Tema = LeTexto(ini, Janela, "Tema", QStringLiteral("Iceberg Classico"));
+
+    // Where this workstation finds the network's shares (\\HOST\SHARE paths); without the key the
+    // platform's own place stays (/mnt/rede on Linux).
+    const QString raiz = LeTexto(ini, "Rede", "RaizCompartilhamentos", QString()).trimmed();
+    if (!raiz.isEmpty())
+        plataforma::DefineRaizCompartilhamentos(raiz);
 }
 
 void GravaConfiguracao()

@@ -47,6 +47,7 @@ QString ArquivoConfiguracao();
 
 // Reads the whole file into TConf and the window (a missing file or key gives the default). The
 // preset selections are applied before the positions are read, so the stored positions win.
+// [Rede] RaizCompartilhamentos, when present, is where the network's shares are mounted.
 void LeConfiguracao();
 // Rewrites the fifteen keys of TConf and the window, never the eight preset keys. Every write
 // keeps the rest of the file, replaces it atomically and keeps its encoding; when the file cannot

@@ -1,6 +1,7 @@
 // The settings file: defaults, the order of reading, what each write touches and leaves alone,
 // files written by Windows programs, and writes that fail.
 #include "config/Configuracao.h"
+#include "plataforma/Plataforma.h"
 #include "ui/uDispMsg.h"
 
 #include <QCoreApplication>
@@ -565,6 +566,22 @@ private slots:
         ::chmod(nomePasta.constData(), 0700);
         QCOMPARE(avisos, 0);
         QCOMPARE(Conteudo(), Codifica(Mudado(Completo), Cod::Cp1252));
+    }
+
+    // The share mount root comes from the file; without the key the current one stays.
+    void raizDosCompartilhamentos()
+    {
+        const QString antes = plataforma::RaizCompartilhamentos();
+        Escreve("[Rede]\r\nraizcompartilhamentos = /srv/montagens \r\n");
+        LeConfiguracao();
+        const QString lida = plataforma::RaizCompartilhamentos();
+        Escreve("[GERAL]\r\nLastAto=1\r\n");
+        LeConfiguracao();
+        const QString semChave = plataforma::RaizCompartilhamentos();
+        plataforma::DefineRaizCompartilhamentos(antes);
+        QCOMPARE(lida, QStringLiteral("/srv/montagens"));
+        QCOMPARE(semChave, QStringLiteral("/srv/montagens"));
+        QCOMPARE(plataforma::CaminhoLocal(QStringLiteral("\\\\S\\K\\x")), antes + QStringLiteral("/S/K/x"));
     }
 
     void gravaConfiguracaoNuncaGravaAsPredefinidas()

@@ -2,6 +2,7 @@
 #include "plataforma/Plataforma.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -23,36 +24,66 @@ QString NomeBiblioteca(const QString &base)
 }
 
 namespace {
-// The relative path under the mount root. ".." cannot climb above the root, as on a share, where
-// it cannot leave the share's server. A trailing separator of the original is kept.
-QString sobARaiz(const QString &relativo, const QString &original)
+// The name in `pasta` that matches `nome` without regard to case (as Windows matches host and
+// share names); the name as given when none does.
+QString nomeNaPasta(const QString &pasta, const QString &nome)
 {
+    if (QFileInfo::exists(pasta + QLatin1Char('/') + nome))
+        return nome;
+    const QStringList nomes = QDir(pasta).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString &n : nomes)
+        if (n.compare(nome, Qt::CaseInsensitive) == 0)
+            return n;
+    return nome;
+}
+
+// `fixas` first names (host and share, or the drive letter) under the mount root, then the rest.
+// ".." in the rest never climbs above those first names, as on a share, where it cannot leave the
+// share. A trailing separator of the original is kept.
+QString sobARaiz(const QString &relativo, int fixas, const QString &original)
+{
+    const QStringList todas = relativo.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QStringList partes;
-    for (const QString &parte : relativo.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    QString pasta = RaizCompartilhamentos();
+    for (const QString &parte : todas) {
+        if (partes.size() < fixas) {
+            // Host and share are names, not steps: "." and ".." there climb nowhere.
+            if (parte == QLatin1String(".") || parte == QLatin1String(".."))
+                continue;
+            const QString nome = nomeNaPasta(pasta, parte);
+            partes.append(nome);
+            pasta += QLatin1Char('/') + nome;
+            continue;
+        }
         if (parte == QLatin1String("."))
             continue;
         if (parte == QLatin1String("..")) {
-            if (!partes.isEmpty())
+            if (partes.size() > fixas)
                 partes.removeLast();
             continue;
         }
         partes.append(parte);
     }
     QString resultado = QDir::cleanPath(RaizCompartilhamentos() + QLatin1Char('/') + partes.join(QLatin1Char('/')));
-    if (original.endsWith(QLatin1Char('\\')) && !resultado.endsWith(QLatin1Char('/')))
+    if ((original.endsWith(QLatin1Char('\\')) || original.endsWith(QLatin1Char('/'))) && !resultado.endsWith(QLatin1Char('/')))
         resultado += QLatin1Char('/');
     return resultado;
+}
+
+bool separador(QChar c)
+{
+    return c == QLatin1Char('\\') || c == QLatin1Char('/');
 }
 }  // namespace
 
 QString CaminhoLocal(const QString &caminho)
 {
     QString c = caminho;
-    if (c.startsWith(QLatin1String("\\\\"))) {
-        // \\HOST\SHARE\rest: a network share, mounted under the root.
+    if (c.size() >= 2 && separador(c.at(0)) && separador(c.at(1))) {
+        // \\HOST\SHARE\rest or //HOST/SHARE/rest: a network share, mounted under the root.
         c = c.mid(2);
         c.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        return sobARaiz(c, caminho);
+        return sobARaiz(c, 2, caminho);
     }
     static const QRegularExpression unidade(QStringLiteral("^([A-Za-z]):[\\\\/]"));
     const auto m = unidade.match(c);
@@ -60,7 +91,7 @@ QString CaminhoLocal(const QString &caminho)
         // X:\rest: a mapped drive, mounted under the root by its letter.
         QString resto = c.mid(3);
         resto.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        return sobARaiz(m.captured(1).toUpper() + QLatin1Char('/') + resto, caminho);
+        return sobARaiz(m.captured(1).toUpper() + QLatin1Char('/') + resto, 1, caminho);
     }
     c.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return c;

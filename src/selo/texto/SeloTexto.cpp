@@ -120,7 +120,11 @@ public:
 
     bool eventFilter(QObject *alvo, QEvent *evento) override
     {
-        if (alvo != campo || campo->isReadOnly())
+        if (evento->type() != QEvent::KeyPress && evento->type() != QEvent::ContextMenu)
+            return false;
+        // While the field is being destroyed it is no longer a QLineEdit (events still reach
+        // it from ~QWidget): leave it alone then.
+        if (alvo != campo || !qobject_cast<QLineEdit *>(alvo) || campo->isReadOnly())
             return false;
         if (evento->type() == QEvent::KeyPress)
             return Tecla(static_cast<QKeyEvent *>(evento));
