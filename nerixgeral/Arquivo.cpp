@@ -145,49 +145,74 @@ void Arquivo::Trunca(std::uint64_t tamanho) const
 }
 
 namespace {
-int travaRegistro(int fd, short tipo, bool espera)
+// The lock: one byte far past any data. The SMB client turns record locks into the server's
+// byte-range locks, which on Windows servers also refuse other handles' reads and writes of the
+// range; a range no data lives in excludes the other lockers and never the readers.
+constexpr off_t kByteTrava = off_t(1) << 62;
+// The byte beside it marks processes waiting for the lock (a shared lock each).
+constexpr off_t kByteEspera = kByteTrava + 1;
+
+int travaRegistro(int fd, short tipo, off_t byte, bool consulta = false, short *achado = nullptr)
 {
     struct flock f {};
     f.l_type = tipo;
     f.l_whence = SEEK_SET;
-    // One byte far past any data: the SMB client turns record locks into the server's byte-range
-    // locks, which on Windows servers also refuse other handles' reads and writes of the range;
-    // a range no data lives in excludes the other lockers and never the readers.
-    f.l_start = off_t(1) << 62;
+    f.l_start = byte;
     f.l_len = 1;
     // Locks of the open file description: a second open of the same file in this process (the
     // tool, another thread) is a different holder, and closing it does not drop this lock.
-    int r = ::fcntl(fd, espera ? F_OFD_SETLKW : F_OFD_SETLK, &f);
+    int r = ::fcntl(fd, consulta ? F_OFD_GETLK : F_OFD_SETLK, &f);
     if (r != 0 && errno == EINVAL) {
         f.l_pid = 0;
-        r = ::fcntl(fd, espera ? F_SETLKW : F_SETLK, &f);  // a kernel without OFD locks
+        r = ::fcntl(fd, consulta ? F_GETLK : F_SETLK, &f);  // a kernel without OFD locks
     }
+    if (achado)
+        *achado = f.l_type;
     return r;
 }
 }  // namespace
 
 bool Arquivo::Trava(bool exclusiva, int esperaMs) const
 {
+    const short tipo = exclusiva ? F_WRLCK : F_RDLCK;
+    // Someone already waiting goes first: a process that draws again and again would otherwise
+    // take the lock back each time before a waiter looks.
+    short espera = F_UNLCK;
+    const bool haEspera = travaRegistro(m_fd, F_WRLCK, kByteEspera, true, &espera) == 0 && espera != F_UNLCK;
+    if (!haEspera && travaRegistro(m_fd, tipo, kByteTrava) == 0)
+        return true;
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR && !haEspera)
+        falha("travar");
+    travaRegistro(m_fd, F_RDLCK, kByteEspera);  // "waiting", seen by the others
     const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(esperaMs);
-    auto pausa = std::chrono::microseconds(200);
+    auto pausa = std::chrono::microseconds(100);
+    bool obtida = false;
     for (;;) {
-        if (travaRegistro(m_fd, exclusiva ? F_WRLCK : F_RDLCK, false) == 0)
-            return true;
-        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
+        if (travaRegistro(m_fd, tipo, kByteTrava) == 0) {
+            obtida = true;
+            break;
+        }
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
+            const int e = errno;
+            travaRegistro(m_fd, F_UNLCK, kByteEspera);
+            errno = e;
             falha("travar");
+        }
         const auto agora = std::chrono::steady_clock::now();
         if (agora >= fim)
-            return false;
+            break;
         // Polled rather than waited for: a lock held by a hung workstation must not hold this
         // one for ever, and a blocking wait cannot be given a time limit.
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pausa, fim - agora));
-        pausa = std::min(pausa * 2, std::chrono::microseconds(20000));
+        pausa = std::min(pausa * 2, std::chrono::microseconds(2000));
     }
+    travaRegistro(m_fd, F_UNLCK, kByteEspera);
+    return obtida;
 }
 
 void Arquivo::Destrava() const
 {
-    travaRegistro(m_fd, F_UNLCK, false);
+    travaRegistro(m_fd, F_UNLCK, kByteTrava);
 }
 
 bool Arquivo::AindaEm(const std::string &nome) const
