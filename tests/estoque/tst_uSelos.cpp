@@ -209,6 +209,27 @@ private slots:
         }
     }
 
+    // The ini may name the log elsewhere (relative to the ini's folder); lines are added, never
+    // rewritten.
+    void logNomeadoPeloIni()
+    {
+        preparaEstacao(QString());
+        QVERIFY(QDir().mkpath(m_dir->path() + QStringLiteral("/KYV/logs")));
+        QFile ini(m_ini);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Estoque]\r\nArquivo=nada.estoque\r\nLog=../logs/selos.log\r\n");
+        ini.close();
+        QCOMPARE(ObtemSelo(QStringLiteral("A"), QStringLiteral("TAVOLIN"), 0), QString());
+        QCOMPARE(ObtemSelo(QStringLiteral("A"), QStringLiteral("TAVOLIN"), 0), QString());
+        QFile log(m_dir->path() + QStringLiteral("/KYV/logs/selos.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray texto = log.readAll();
+        QCOMPARE(texto.count('\n'), 2);
+        QCOMPARE(texto.count("GerarSelo: o estoque "), 2);
+        QVERIFY(texto.contains("nada.estoque não existe"));
+        QVERIFY(!QFileInfo::exists(m_dlls + QStringLiteral("/NerixGeral.log")));
+    }
+
     // A reservation holds the user's name whole even when it does not fit in a record (it goes
     // to the texts file beside the stock): a draw and a confirmation with 255-byte texts.
     void textosLongosNoEstoqueDeRegistros()
