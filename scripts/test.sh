@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds with warnings as errors, starts the services the tests use
-# (each script in scripts/services/ on loopback), runs every test and stops the services again.
+# (each script in scripts/services/ on loopback), runs every test, then the sanitizer job
+# (scripts/sanitizers.sh), and stops the services again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --tests
@@ -15,3 +16,9 @@ trap para EXIT
 for s in "${servicos[@]}"; do [ -f "$s" ] && bash "$s" start; done
 
 ctest --test-dir "$dir" --output-on-failure -j2 "$@"
+
+# Then the same tests under AddressSanitizer and UBSan, and the fuzzing targets for a bounded time
+# (about 15 minutes on two cores); TAVOLIN_SANITIZERS=0 leaves them out.
+if [ "${TAVOLIN_SANITIZERS:-1}" != 0 ]; then
+  bash scripts/sanitizers.sh "$@"
+fi
