@@ -33,7 +33,10 @@ int main(int argc, char **argv)
     const QCommandLineOption optCaminho(QStringLiteral("caminho-servidor"),
                                         QStringLiteral("com --ini, grava também [GERAL] CaminhoServer"),
                                         QStringLiteral("caminho"));
-    p.addOptions({optUsuarioDb, optSenhaDb, optNome, optLogin, optSenha, optIni, optCaminho});
+    const QCommandLineOption optAtualiza(QStringLiteral("atualiza"),
+                                         QStringLiteral("em vez de criar, atualiza um banco existente (larguras das colunas, "
+                                                        "momento do ato em RASTRO); rodar de novo não muda nada"));
+    p.addOptions({optUsuarioDb, optSenhaDb, optNome, optLogin, optSenha, optIni, optCaminho, optAtualiza});
     p.process(app);
     if (p.positionalArguments().size() != 1) {
         err << p.helpText();
@@ -47,6 +50,20 @@ int main(int argc, char **argv)
     o.login = p.value(optLogin);
     o.senha = p.isSet(optSenha) ? p.value(optSenha) : qEnvironmentVariable("TAVOLIN_SENHA");
     o.nome = p.isSet(optNome) ? p.value(optNome) : o.login;
+    if (p.isSet(optAtualiza)) {
+        try {
+            const QStringList feitas = AtualizaBanco(o);
+            QTextStream out(stdout);
+            if (feitas.isEmpty())
+                out << "O banco de dados já está atualizado: nada mudou." << Qt::endl;
+            for (const QString &f : feitas)
+                out << f << Qt::endl;
+        } catch (const Erro &e) {
+            err << e.texto() << Qt::endl;
+            return 1;
+        }
+        return 0;
+    }
     try {
         CriaBanco(o);
         if (p.isSet(optIni)) {

@@ -19,12 +19,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "PisoFirebird.h"
 #include "RelatorioComPiso.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -127,6 +130,7 @@ public:
     void escondeTraslado() override {}
     void defineTextoTraslado(const QString &) override {}
     int atoSelecionado() const override { return 0; }
+    QString descricaoAto() const override { return QStringLiteral("Escritura"); }
     int cobrancaSelecionada() const override { return 0; }
     QString textoLivro() const override { return QStringLiteral("12"); }
     QString textoFolha() const override { return QStringLiteral("034V"); }
@@ -156,23 +160,38 @@ void SeloEmitido(benchmark::State &state)
 }
 BENCHMARK(SeloEmitido)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 
+// The seal's floor: the act insert prepared once and committed on an attachment of its own, plus
+// the stock's durable writes at their minimum (one small record written and synced for the draw,
+// one for the confirmation).
 void PisoInsercao(benchmark::State &state)
 {
     if (!AbreBanco()) {
         state.SkipWithError("no database");
         return;
     }
-    qint64 id = 1000000;
-    for (auto _ : state) {
-        try {
-            DM->ExecSQL(QStringLiteral("insert into RASTRO (ID, Selo, Aleatorio, Usuario, Ato, TP_Custas, Livro, Folha, Termo)"
-                                       " values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {++id, QStringLiteral("XBCD12345"), QStringLiteral("ABC"), QStringLiteral("Bench"), 0,
-                         QStringLiteral("CC"), QStringLiteral("12"), QStringLiteral("034V"), qint64(5)});
-        } catch (const Erro &) {
-            state.SkipWithError("insert failed");
-        }
+    const QString usuario = LeValorConfiguracao(QStringLiteral("DB"), QStringLiteral("User_Name"), QString());
+    const QString senha = LeValorConfiguracao(QStringLiteral("DB"), QStringLiteral("Password"), QString());
+    PisoFirebird piso(TConf.DB, usuario, senha);
+    if (!piso.Pronto()) {
+        state.SkipWithError(piso.Erro().toUtf8().constData());
+        return;
     }
+    QTemporaryDir pasta(g_estacao->programa + QStringLiteral("/piso-XXXXXX"));
+    const QByteArray arquivo = pasta.filePath(QStringLiteral("estoque.dat")).toLocal8Bit();
+    const int fd = ::open(arquivo.constData(), O_RDWR | O_CREAT, 0600);
+    if (fd < 0) {
+        state.SkipWithError("cannot open the floor's stock file");
+        return;
+    }
+    long posicao = 0;
+    for (auto _ : state) {
+        if (!RegistroSincronizado(fd, posicao) || !piso.Insere() || !RegistroSincronizado(fd, posicao)) {
+            state.SkipWithError("floor write failed");
+            break;
+        }
+        posicao += 64;
+    }
+    ::close(fd);
 }
 BENCHMARK(PisoInsercao)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
 

@@ -1,6 +1,6 @@
-// One act's database work through the data module (NextGenerator("GEN_RASTRO_ID") and one RASTRO
-// insert through TDM::ExecSQL, each statement committed by itself) against its floor: one insert
-// prepared once and executed with new values (and committed) on the same connection.
+// One act's database work through the data module (TDM::InsereRastro: the insert prepared once per
+// connection, the number drawn inside it, one transaction with a checked commit) against its
+// floor: the same insert prepared once and committed, written straight on the Firebird client.
 // Embedded (a local file) and through the Firebird server on 127.0.0.1 when it runs
 // (scripts/services/firebird.sh start; SYSDBA's password from TAVOLIN_DB_SENHA, else the setup's).
 #include "config/Configuracao.h"
@@ -15,6 +15,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include "PisoFirebird.h"
 #include "RelatorioComPiso.h"
 
 #include <benchmark/benchmark.h>
@@ -24,17 +25,15 @@
 
 namespace {
 
-const QString Insercao = QStringLiteral(
-    "insert into RASTRO (ID, Selo, Aleatorio, Usuario, Ato, TP_Custas, Livro, Folha, Termo) values (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-
-QVariantList Valores(qint64 id)
+QVariantList Valores()
 {
-    return {id, QStringLiteral("XBCD12345"), QStringLiteral("ABC"), QStringLiteral("João Conceição"), 0,
-            QStringLiteral("CC"), QStringLiteral("12"), QStringLiteral("034V"), 5};
+    return {QStringLiteral("XBCD12345"), QStringLiteral("ABC"), QStringLiteral("Bench"), 0, QStringLiteral("CC"),
+            QStringLiteral("12"), QStringLiteral("034V"), 5};
 }
 
 struct Banco {
     std::unique_ptr<TDM> dm;
+    std::unique_ptr<PisoFirebird> piso;
     QString erro;
 };
 std::map<std::string, Banco> bancos;
@@ -47,10 +46,8 @@ void RegistraAto(benchmark::State &state, const std::string &modo)
         return;
     }
     try {
-        for (auto _ : state) {
-            const qint64 id = b.dm->NextGenerator(QStringLiteral("GEN_RASTRO_ID"));
-            b.dm->ExecSQL(Insercao, Valores(id));
-        }
+        for (auto _ : state)
+            b.dm->InsereRastro(Valores());
     } catch (const Erro &e) {  // e.g. the server went away in the middle of the run
         state.SkipWithError(e.texto().toUtf8().constData());
     }
@@ -63,19 +60,13 @@ void Piso(benchmark::State &state, const std::string &modo)
         state.SkipWithError(b.erro.toUtf8().constData());
         return;
     }
-    // Ids far from the generator's, so both benchmarks can share the table.
-    static qint64 id = 1000000000;
-    QSqlQuery q(b.dm->db());
-    if (!q.prepare(Insercao)) {
-        state.SkipWithError(q.lastError().text().toUtf8().constData());
+    if (!b.piso->Pronto()) {
+        state.SkipWithError(b.piso->Erro().toUtf8().constData());
         return;
     }
     for (auto _ : state) {
-        const QVariantList v = Valores(++id);
-        for (int i = 0; i < v.size(); ++i)
-            q.bindValue(i, v[i]);
-        if (!q.exec()) {  // without a transaction of its own the driver commits each run
-            state.SkipWithError(q.lastError().text().toUtf8().constData());
+        if (!b.piso->Insere()) {
+            state.SkipWithError(b.piso->Erro().toUtf8().constData());
             return;
         }
     }
@@ -92,6 +83,7 @@ void Prepara(const std::string &modo, const QString &banco, const QString &usuar
         CriaBanco(o);
         TConf.DB = banco;
         b.dm = std::make_unique<TDM>();
+        b.piso = std::make_unique<PisoFirebird>(banco, usuario, senha);
     } catch (const Erro &e) {
         b.erro = e.texto();
     }

@@ -622,7 +622,12 @@ void TMainFrm::MostraBotaoAtualizacao(bool mostra)
 
 QString TMainFrm::TipoDoAto() const
 {
-    return ::TipoDoAto(CB_Atos->currentIndex());
+    return ::TipoDoAto(descricaoAto());
+}
+
+QString TMainFrm::descricaoAto() const
+{
+    return CB_Atos->currentIndex() < 0 ? QString() : CB_Atos->currentText();
 }
 
 QString TMainFrm::CodigoCobranca() const

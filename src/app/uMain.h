@@ -124,6 +124,7 @@ public:
     // JanelaSelo: what the seal commands read and change.
     void escondeTraslado() override;
     void defineTextoTraslado(const QString &texto) override;
+    QString descricaoAto() const override;
     int cobrancaSelecionada() const override;
     QString textoLivro() const override;
     QString textoFolha() const override;

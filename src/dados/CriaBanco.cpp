@@ -1,13 +1,11 @@
 #include "dados/CriaBanco.h"
 
-#include "plataforma/Erro.h"
+#include "dados/ComandoFb.h"
 #include "dados/SenhaHash.h"
+#include "plataforma/Erro.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <ibase.h>
 #include <string>
 
@@ -43,31 +41,49 @@ std::string Conta(const OpcoesCriaBanco &o)
     return dpb;
 }
 
-// Drops a database this command created but could not prepare, so that it can run again.
-void ApagaBanco(const OpcoesCriaBanco &o)
+// The connection's parameters: the account and UTF-8 text (the scripts are UTF-8).
+std::string Dpb(const OpcoesCriaBanco &o)
 {
     std::string dpb = Conta(o);
-    const QByteArray caminho = o.banco.toLocal8Bit();
-    ISC_STATUS_ARRAY status;
-    isc_db_handle h = 0;
-    if (isc_attach_database(status, 0, caminho.constData(), &h, static_cast<short>(dpb.size()), dpb.data()) == 0)
-        isc_drop_database(status, &h);
+    Acrescenta(dpb, isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
+    return dpb;
 }
 
-// Creates the empty database file (a server's "host:path" or a local path) in WIN1252.
-void CriaArquivo(const OpcoesCriaBanco &o)
-{
-    std::string dpb = Conta(o);
-    Acrescenta(dpb, isc_dpb_set_db_charset, QByteArrayLiteral("WIN1252"));
-    Acrescenta(dpb, isc_dpb_sql_dialect, QByteArray(1, 3));
-
-    const QByteArray caminho = o.banco.toLocal8Bit();
-    ISC_STATUS_ARRAY status;
+// An attachment of the client library, detached when it goes.
+class Anexo {
+public:
     isc_db_handle h = 0;
-    if (isc_create_database(status, 0, caminho.constData(), &h, static_cast<short>(dpb.size()), dpb.data(), 0)) {
-        throw Erro(QStringLiteral("O banco de dados \"%1\" não pôde ser criado:\n%2").arg(o.banco, TextoStatus(status)));
+    Anexo() = default;
+    Anexo(const Anexo &) = delete;
+    Anexo &operator=(const Anexo &) = delete;
+    ~Anexo()
+    {
+        if (h) {
+            ISC_STATUS_ARRAY status;
+            isc_detach_database(status, &h);
+        }
     }
-    isc_detach_database(status, &h);
+    // Drops the database (every transaction of ours has ended by then).
+    bool Apaga()
+    {
+        ISC_STATUS_ARRAY status;
+        isc_drop_database(status, &h);
+        if (status[0] == 1 && status[1] != 0)
+            return false;
+        h = 0;
+        return true;
+    }
+};
+
+// Runs one statement in a transaction of its own and checks its commit: a statement of the
+// schema is only done once committed (many of its checks run at commit).
+QVariantList Executa(isc_db_handle h, const QString &sql, const QVariantList &valores = {})
+{
+    fb::Transacao tr(h);
+    fb::Comando c(tr, sql);
+    const QVariantList linha = c.Executa(tr, valores);
+    tr.Confirma();
+    return linha;
 }
 
 // The local file of a database string, empty for a server's "host:path".
@@ -137,52 +153,120 @@ void CriaBanco(const OpcoesCriaBanco &o)
     if (!login.isEmpty() && senha.isEmpty())
         throw Erro(QStringLiteral("Informe a senha do primeiro usuário."));
     // Read the scripts and hash the password before anything is created.
-    const QStringList esquema = ComandosScript(QStringLiteral("schema"));
-    const QStringList semente = ComandosScript(QStringLiteral("seed"));
+    const QStringList comandos = (o.esquema.isEmpty() ? ComandosScript(QStringLiteral("schema")) : o.esquema)
+                                 + (o.semente.isEmpty() ? ComandosScript(QStringLiteral("seed")) : o.semente);
     const QString hash = login.isEmpty() ? QString() : GeraHashSenha(senha);
 
-    CriaArquivo(o);
+    std::string dpb = Dpb(o);
+    Acrescenta(dpb, isc_dpb_set_db_charset, QByteArrayLiteral("WIN1252"));
+    Acrescenta(dpb, isc_dpb_sql_dialect, QByteArray(1, 3));
+    const QByteArray caminho = o.banco.toLocal8Bit();
+    Anexo anexo;
+    ISC_STATUS_ARRAY status;
+    if (isc_create_database(status, 0, caminho.constData(), &anexo.h, static_cast<short>(dpb.size()), dpb.data(), 0))
+        throw Erro(QStringLiteral("O banco de dados \"%1\" não pôde ser criado:\n%2").arg(o.banco, TextoStatus(status)));
 
-    static int contador = 0;
-    const QString conexao = QStringLiteral("CriaBanco-%1").arg(++contador);
     QString falha;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), conexao);
-        db.setDatabaseName(o.banco);
-        db.setUserName(o.usuarioDb);
-        db.setPassword(o.senhaDb);
-        if (!db.open()) {
-            falha = db.lastError().text();
-        } else {
-            // Each statement commits by itself, so the tables exist for the seed that follows.
-            for (const QString &sql : esquema + semente) {
-                QSqlQuery q(db);
-                if (!q.exec(sql)) {
-                    falha = q.lastError().text() + QStringLiteral("\n") + sql;
-                    break;
-                }
+    try {
+        for (const QString &sql : comandos) {
+            try {
+                Executa(anexo.h, sql);
+            } catch (const fb::Falha &f) {
+                throw fb::Falha{f.texto + QStringLiteral("\n") + sql, f.conexaoPerdida};
             }
-            if (falha.isEmpty() && !login.isEmpty()) {
-                QSqlQuery q(db);
-                qint64 id = 0;
-                if (q.exec(QStringLiteral("select gen_id(GEN_RASTRO_ID, 1) from rdb$database")) && q.next())
-                    id = q.value(0).toLongLong();
-                q.finish();
-                QSqlQuery ins(db);
-                ins.prepare(QStringLiteral("insert into usuarios (ID, Nome, Login, Senha) values (?, ?, ?, ?)"));
-                ins.addBindValue(id);
-                ins.addBindValue(o.nome);
-                ins.addBindValue(login);
-                ins.addBindValue(hash);
-                if (id == 0 || !ins.exec())
-                    falha = ins.lastError().text();
-            }
-            db.close();
         }
+        if (!login.isEmpty())
+            Executa(anexo.h,
+                    QStringLiteral("insert into usuarios (ID, Nome, Login, Senha) values (gen_id(GEN_RASTRO_ID, 1), ?, ?, ?)"),
+                    {o.nome, login, hash});
+    } catch (const fb::Falha &f) {
+        falha = f.texto;
     }
-    QSqlDatabase::removeDatabase(conexao);
-    if (!falha.isEmpty()) {
-        ApagaBanco(o);
-        throw Erro(QStringLiteral("O banco de dados \"%1\" não pôde ser preparado:\n%2").arg(o.banco, falha));
+    if (falha.isEmpty())
+        return;
+    // Nothing half-made stays behind: the database goes, and a local file that the drop could
+    // not remove is deleted.
+    if (!anexo.Apaga() && !local.isEmpty()) {
+        ISC_STATUS_ARRAY s2;
+        isc_detach_database(s2, &anexo.h);
+        anexo.h = 0;
+        QFile::remove(local);
     }
+    throw Erro(QStringLiteral("O banco de dados \"%1\" não pôde ser preparado:\n%2").arg(o.banco, falha));
+}
+
+namespace {
+
+// What the program needs of a column of text: at least this many characters.
+struct LarguraMinima {
+    const char *tabela;
+    const char *coluna;
+    int largura;
+};
+
+constexpr LarguraMinima Larguras[] = {
+    {"USUARIOS", "NOME", 30}, {"USUARIOS", "LOGIN", 10}, {"USUARIOS", "SENHA", 128},
+    {"RASTRO", "SELO", 9},    {"RASTRO", "ALEATORIO", 3}, {"RASTRO", "USUARIO", 30},
+    {"RASTRO", "TP_CUSTAS", 2}, {"RASTRO", "LIVRO", 10}, {"RASTRO", "FOLHA", 4},
+};
+
+}  // namespace
+
+QStringList AtualizaBanco(const OpcoesCriaBanco &o)
+{
+    if (o.banco.trimmed().isEmpty())
+        throw Erro(QStringLiteral("Informe o banco de dados a atualizar."));
+    std::string dpb = Dpb(o);
+    const QByteArray caminho = o.banco.toLocal8Bit();
+    Anexo anexo;
+    ISC_STATUS_ARRAY status;
+    if (isc_attach_database(status, 0, caminho.constData(), &anexo.h, static_cast<short>(dpb.size()), dpb.data()))
+        throw Erro(QStringLiteral("O banco de dados \"%1\" não pôde ser aberto:\n%2").arg(o.banco, TextoStatus(status)));
+
+    QStringList feitas;
+    auto muda = [&](const QString &sql, const QString &descricao) {
+        try {
+            Executa(anexo.h, sql);
+        } catch (const fb::Falha &f) {
+            throw Erro(QStringLiteral("O banco de dados \"%1\" não pôde ser atualizado (%2):\n%3")
+                           .arg(o.banco, descricao, f.texto));
+        }
+        feitas << descricao;
+    };
+    try {
+        for (const LarguraMinima &l : Larguras) {
+            const QString tabela = QString::fromLatin1(l.tabela), coluna = QString::fromLatin1(l.coluna);
+            // Length, type and character set of the column (none when it does not exist).
+            const QVariantList c = Executa(
+                anexo.h,
+                QStringLiteral("select f.rdb$character_length, f.rdb$field_type, trim(cs.rdb$character_set_name) "
+                               "from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
+                               "left join rdb$character_sets cs on cs.rdb$character_set_id = f.rdb$character_set_id "
+                               "where r.rdb$relation_name = ? and r.rdb$field_name = ?"),
+                {tabela, coluna});
+            if (c.isEmpty() || c.value(0).isNull() || c.value(0).toInt() >= l.largura)
+                continue;
+            // Widened in its own character set: a database of character set NONE stays so.
+            const QString conjunto = c.value(2).toString();
+            muda(QStringLiteral("alter table %1 alter %2 type varchar(%3)%4")
+                     .arg(tabela, coluna)
+                     .arg(l.largura)
+                     .arg(conjunto.isEmpty() ? QString() : QStringLiteral(" character set ") + conjunto),
+                 QStringLiteral("%1.%2 passa de %3 para %4 caracteres").arg(tabela, coluna).arg(c.value(0).toInt()).arg(l.largura));
+        }
+        // The moment of the act, filled by the database.
+        const QVariantList d = Executa(anexo.h,
+                                       QStringLiteral("select count(*), sum(iif(r.rdb$default_source is null and f.rdb$default_source is null, 0, 1)) "
+                                                      "from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
+                                                      "where r.rdb$relation_name = 'RASTRO' and r.rdb$field_name = 'DATA_HORA'"));
+        if (d.value(0).toInt() == 0)
+            muda(QStringLiteral("alter table RASTRO add DATA_HORA timestamp default current_timestamp"),
+                 QStringLiteral("RASTRO.DATA_HORA criada, com o momento do ato"));
+        else if (d.value(1).toInt() == 0)
+            muda(QStringLiteral("alter table RASTRO alter DATA_HORA set default current_timestamp"),
+                 QStringLiteral("RASTRO.DATA_HORA passa a ter o momento do ato"));
+    } catch (const fb::Falha &f) {
+        throw Erro(QStringLiteral("O banco de dados \"%1\" não pôde ser lido:\n%2").arg(o.banco, f.texto));
+    }
+    return feitas;
 }

@@ -27,7 +27,28 @@ constexpr int AlturaAberta = 348;
 
 // The pattern as a text longer than the columns (a parameter would take the column's size); the
 // connection's UTF-8 takes up to four bytes a character within Firebird's 32 KB limit.
-const QString TextoBusca = QStringLiteral("cast(? as varchar(8190))");
+const QString TextoBusca = ValorTexto(8190);
+
+// The list's columns, as Windows-1252 text whatever the database's character set.
+QString ColunasLista()
+{
+    return QStringLiteral("ID, %1, %2").arg(ColunaTexto(QStringLiteral("NOME")), ColunaTexto(QStringLiteral("LOGIN")));
+}
+
+// The password is stored as a hash of about a hundred characters; an older database may have a
+// SENHA column too narrow for it, and the database's truncation text would tell the clerk nothing.
+QString HashQueCabe(const QString &senha)
+{
+    const QString hash = GeraHashSenha(senha);
+    const int largura = DM->LarguraColuna(QStringLiteral("USUARIOS"), QStringLiteral("SENHA"));
+    if (largura > 0 && largura < hash.size())
+        throw Erro(QStringLiteral("A coluna SENHA da tabela USUARIOS guarda só %1 caracteres e a senha protegida precisa "
+                                  "de %2. Peça ao suporte para atualizar o banco de dados (tavolin-criabanco --atualiza); "
+                                  "nada foi gravado.")
+                       .arg(largura)
+                       .arg(hash.size()));
+    return hash;
+}
 
 QString SemBrancosFinais(const QString &s)
 {
@@ -217,17 +238,19 @@ void TFrmCadUsu::BtnOkClick()
         // The database compared passwords ignoring trailing blanks; the hash keeps that rule.
         const QString senha = SemBrancosFinais(ED_Psw->text());
         if (incluindo) {
+            const QString hash = HashQueCabe(senha);
             const qint64 id = DM->NextGenerator(QStringLiteral("GEN_RASTRO_ID"));
-            DM->ExecSQL(QStringLiteral("insert into usuarios (ID, Nome, Login, Senha) values (?, ?, ?, ?)"),
-                        {id, nome, login, GeraHashSenha(senha)});
+            DM->ExecSQL(QStringLiteral("insert into usuarios (ID, Nome, Login, Senha) values (?, %1, %1, %1)").arg(ValorTexto()),
+                        {id, nome, login, hash});
         } else {
             qint64 id = 0;
             if (!Selecionado(&id)) {
                 Aviso(QStringLiteral("Selecione um usuário na lista."), false);
                 return;
             }
-            DM->ExecSQL(QStringLiteral("update usuarios set Nome = ?, Login = ?, Senha = ? where ID = ?"),
-                        {nome, login, GeraHashSenha(senha), id});
+            const QString hash = HashQueCabe(senha);
+            DM->ExecSQL(QStringLiteral("update usuarios set Nome = %1, Login = %1, Senha = %1 where ID = ?").arg(ValorTexto()),
+                        {nome, login, hash, id});
         }
         DM->Reabre(DM->SQL_Usuarios);
         AtualizaLista();
@@ -264,13 +287,15 @@ void TFrmCadUsu::BtnLocalizarClick()
         const QString t = ed_Busca->text().trimmed();
         ed_Busca->setText(t);
         if (t.isEmpty()) {
-            DM->OpenSQL(DM->SQL_Usuarios, QStringLiteral("select * from usuarios order by nome"));
+            DM->OpenSQL(DM->SQL_Usuarios, QStringLiteral("select %1 from usuarios order by nome").arg(ColunasLista()));
         } else {
             // The pattern is a bound value: % and _ in it still act as pattern characters.
             const QString p = QLatin1Char('%') + t + QLatin1Char('%');
             DM->OpenSQL(DM->SQL_Usuarios,
-                        QStringLiteral("select * from usuarios where Upper(nome) like %1 or Upper(login) like %1 order by nome")
-                            .arg(TextoBusca),
+                        QStringLiteral("select %1 from usuarios where upper(cast(nome as varchar(255) character set win1252)) "
+                                       "like %2 or upper(cast(login as varchar(255) character set win1252)) like %2 "
+                                       "order by nome")
+                            .arg(ColunasLista(), TextoBusca),
                         {p, p});
         }
         AtualizaLista();

@@ -1,6 +1,7 @@
 #include "dados/uDM.h"
 
 #include "config/Configuracao.h"
+#include "dados/ComandoFb.h"
 #include "plataforma/Erro.h"
 
 #include <QCoreApplication>
@@ -74,8 +75,19 @@ QString CaractereForaWin1252(const QString &texto)
     return {};
 }
 
-QString TextoErroBanco(const QString &textoBanco, const QVariantList &valores)
+QString ValorTexto(int largura)
 {
+    return QStringLiteral("cast(? as varchar(%1) character set win1252)").arg(largura);
+}
+
+QString ColunaTexto(const QString &coluna, int largura)
+{
+    return QStringLiteral("cast(%1 as varchar(%2) character set win1252) as %1").arg(coluna).arg(largura);
+}
+
+QString TextoErroBanco(const QString &textoBanco, const QVariantList &valores, bool podeRepetir)
+{
+    const QString conselho = podeRepetir ? QStringLiteral(" Troque-o e tente de novo.") : QString();
     // Qt gives no text for a statement on a closed connection.
     if (textoBanco.trimmed().isEmpty())
         return QStringLiteral("Sem conexão com o banco de dados.");
@@ -89,11 +101,12 @@ QString TextoErroBanco(const QString &textoBanco, const QVariantList &valores)
         const QString c = CaractereForaWin1252(v.toString());
         if (!c.isEmpty())
             return QStringLiteral("O caractere \"%1\" não pode ser usado: o banco de dados só aceita as "
-                                  "letras e sinais do Windows-1252. Troque-o e tente de novo.")
-                .arg(c);
+                                  "letras e sinais do Windows-1252.%2")
+                .arg(c, conselho);
     }
     return QStringLiteral("O texto contém um caractere que não pode ser usado: o banco de dados só aceita "
-                          "as letras e sinais do Windows-1252. Troque-o e tente de novo.");
+                          "as letras e sinais do Windows-1252.")
+           + conselho;
 }
 
 TDM::TDM(QObject *parent) : QObject(parent)
@@ -112,7 +125,8 @@ TDM::TDM(QObject *parent) : QObject(parent)
         if (!m_db.isValid())
             throw Erro(QStringLiteral("O driver QIBASE do Qt (Firebird) não está instalado."));
         Conecta();
-        OpenSQL(SQL_Usuarios, QStringLiteral("select * from usuarios"));
+        OpenSQL(SQL_Usuarios, QStringLiteral("select ID, %1, %2 from usuarios")
+                                  .arg(ColunaTexto(QStringLiteral("NOME")), ColunaTexto(QStringLiteral("LOGIN"))));
     } catch (...) {
         Desconecta();
         m_db = QSqlDatabase();
@@ -147,7 +161,7 @@ void TDM::DBBeforeConnect()
 void TDM::Conecta()
 {
     DBBeforeConnect();
-    Desconecta();
+    Fecha();
     m_db.setUserName(ValorParametro(Params, QStringLiteral("User_Name")));
     m_db.setPassword(ValorParametro(Params, QStringLiteral("Password")));
     // "host:path" reaches a server, a bare path the embedded engine; the client library decides.
@@ -161,6 +175,22 @@ void TDM::Conecta()
 
 void TDM::Desconecta()
 {
+    m_perdida = false;  // closed on purpose: no statement reopens it
+    Fecha();
+}
+
+void TDM::Reconecta()
+{
+    // Until a reconnection succeeds, every statement tries once more.
+    m_perdida = true;
+    Conecta();
+    m_perdida = false;
+}
+
+void TDM::Fecha()
+{
+    // The prepared act insert belongs to this connection.
+    m_insereRastro.reset();
     SQL_Tmp = QSqlQuery();
     SQL_Atos = QSqlQuery();
     SQL_Usuarios = QSqlQuery();
@@ -191,24 +221,56 @@ QSqlQuery &TDM::Consulta(QSqlQuery &query)
     return query;
 }
 
+unsigned int TDM::Anexo() const { return fb::Anexo(m_db); }
+
+bool TDM::ConexaoCaiu()
+{
+    // A connection that no longer answers, or one lost earlier and not yet back; one that the
+    // program closed stays closed.
+    if (m_perdida)
+        return true;
+    return m_db.isValid() && m_db.isOpen() && !fb::AnexoVivo(Anexo());
+}
+
+void TDM::AbreConsulta(QSqlQuery &query, const QString &sql, const QVariantList &valores)
+{
+    Consulta(query);
+    auto falha = [&](const QString &texto) {
+        query = QSqlQuery();
+        if (m_db.isOpen())
+            m_db.rollback();
+        throw Erro(TextoErroBanco(texto, valores));
+    };
+    // A transaction of our own, ended once every row is here: a read left open would hold the
+    // oldest active transaction for the whole run.
+    if (m_db.isOpen() && !m_db.transaction())
+        falha(m_db.lastError().text());
+    if (!query.prepare(sql))
+        falha(query.lastError().text());
+    for (const QVariant &v : valores)
+        query.addBindValue(v);
+    if (!query.exec())
+        falha(query.lastError().text());
+    if (query.isSelect() && query.last())
+        query.seek(QSql::BeforeFirstRow);
+    if (query.lastError().isValid())
+        falha(query.lastError().text());
+    m_db.rollback();  // a read changes nothing
+}
+
 void TDM::OpenSQL(QSqlQuery &query, const QString &sql, const QVariantList &valores)
 {
     query.finish();
     if (Ultimo *u = UltimoDe(query))
         *u = {sql, valores};
     CursorEspera cursor;
-    Consulta(query);
-    if (!query.prepare(sql)) {
-        const QString texto = query.lastError().text();
-        query = QSqlQuery();
-        throw Erro(TextoErroBanco(texto, valores));
-    }
-    for (const QVariant &v : valores)
-        query.addBindValue(v);
-    if (!query.exec()) {
-        const QString texto = query.lastError().text();
-        query = QSqlQuery();
-        throw Erro(TextoErroBanco(texto, valores));
+    try {
+        AbreConsulta(query, sql, valores);
+    } catch (const Erro &) {
+        if (!ConexaoCaiu())
+            throw;
+        Reconecta();  // raises the connection's own error when the server is still away
+        AbreConsulta(query, sql, valores);
     }
 }
 
@@ -223,32 +285,94 @@ void TDM::Reabre(QSqlQuery &query)
 
 int TDM::ExecSQL(const QString &sql, const QVariantList &valores)
 {
-    SQL_Tmp.finish();
     CursorEspera cursor;
-    Consulta(SQL_Tmp);
-    // Without a transaction of our own the driver commits each statement once it has run.
-    if (!SQL_Tmp.prepare(sql)) {
-        const QString texto = SQL_Tmp.lastError().text();
-        SQL_Tmp = QSqlQuery();
-        throw Erro(TextoErroBanco(texto, valores));
+    for (int tentativa = 0;; ++tentativa) {
+        bool commitEnviado = false;
+        try {
+            fb::Transacao tr(Anexo());
+            fb::Comando comando(tr, sql);
+            comando.Executa(tr, valores);
+            const int linhas = comando.LinhasAfetadas();
+            commitEnviado = true;
+            tr.Confirma();
+            return linhas;
+        } catch (const fb::Falha &f) {
+            if (tentativa > 0 || !f.conexaoPerdida || !(m_db.isOpen() || m_perdida))
+                throw Erro(TextoErroBanco(f.texto, valores));
+            // Whether a commit whose answer was lost went through cannot be told here.
+            if (commitEnviado) {
+                try {
+                    Reconecta();
+                } catch (const Erro &) {
+                }
+                throw Erro(QStringLiteral("A conexão com o banco de dados caiu enquanto a alteração era gravada: "
+                                          "confira na lista se ela foi feita."));
+            }
+            Reconecta();
+        }
     }
-    for (const QVariant &v : valores)
-        SQL_Tmp.addBindValue(v);
-    if (!SQL_Tmp.exec()) {
-        const QString texto = SQL_Tmp.lastError().text();
-        SQL_Tmp = QSqlQuery();
-        throw Erro(TextoErroBanco(texto, valores));
+}
+
+bool TDM::ExisteRastro(qint64 id)
+{
+    fb::Transacao tr(Anexo());
+    fb::Comando comando(tr, QStringLiteral("select count(*) from RASTRO where ID = ?"));
+    const QVariantList linha = comando.Executa(tr, {id});
+    tr.Confirma();
+    return linha.value(0).toLongLong() > 0;
+}
+
+qint32 TDM::InsereRastro(const QVariantList &valores)
+{
+    static const QString insercao =
+        QStringLiteral("insert into RASTRO (ID, Selo, Aleatorio, Usuario, Ato, TP_Custas, Livro, Folha, Termo) "
+                       "values (gen_id(GEN_RASTRO_ID, 1), %1, %1, %1, ?, %1, %1, %1, ?) returning ID")
+            .arg(ValorTexto());
+    CursorEspera cursor;
+    for (int tentativa = 0;; ++tentativa) {
+        qint64 id = 0;
+        bool commitEnviado = false;
+        try {
+            fb::Transacao tr(Anexo());
+            if (!m_insereRastro || m_insereRastro->Anexo() != tr.Anexo())
+                m_insereRastro = std::make_unique<fb::Comando>(tr, insercao);
+            id = m_insereRastro->Executa(tr, valores).value(0).toLongLong();
+            commitEnviado = true;
+            tr.Confirma();
+            return static_cast<qint32>(id);
+        } catch (const fb::Falha &f) {
+            if (tentativa > 0 || !f.conexaoPerdida || !(m_db.isOpen() || m_perdida))
+                throw Erro(TextoErroBanco(f.texto, valores, false));
+            Reconecta();
+            // The commit went out and its answer was lost: the row may be there already, and
+            // a second insert would record the act twice.
+            try {
+                if (commitEnviado && ExisteRastro(id))
+                    return static_cast<qint32>(id);
+            } catch (const fb::Falha &g) {
+                throw Erro(TextoErroBanco(g.texto, valores, false));
+            }
+        }
     }
-    const int linhas = SQL_Tmp.numRowsAffected();
+}
+
+int TDM::LarguraColuna(const QString &tabela, const QString &coluna)
+{
+    OpenSQL(SQL_Tmp,
+            QStringLiteral("select f.rdb$character_length from rdb$relation_fields r "
+                           "join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
+                           "where r.rdb$relation_name = ? and r.rdb$field_name = ?"),
+            {tabela.toUpper(), coluna.toUpper()});
+    const int largura = SQL_Tmp.next() ? SQL_Tmp.value(0).toInt() : 0;
     SQL_Tmp.finish();
-    return linhas;
+    return largura;
 }
 
 qint64 TDM::LeGerador(const QString &GenName, int incremento)
 {
     // A generator's name cannot be a bound parameter; only a plain identifier goes into the text.
     static const QRegularExpression identificador(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
-    if (!identificador.match(GenName).hasMatch() || !Conectado())
+    if (!identificador.match(GenName).hasMatch() || !(Conectado() || m_perdida))
         return 0;
     try {
         OpenSQL(SQL_Tmp, QStringLiteral("select gen_id(%1, %2) as GenID from rdb$database").arg(GenName).arg(incremento));

@@ -7,13 +7,21 @@
 // file holds none the connection is made with empty credentials, which the embedded engine accepts
 // (it takes the operating-system user) and a server refuses.
 //
-// Every statement takes outside values as bound parameters ('?'), runs under the wait cursor and
-// is committed by itself as soon as it has run.
+// Every statement takes outside values as bound parameters ('?') and runs under the wait cursor.
+// A statement that changes data runs in a transaction of its own whose commit is checked; a read
+// fetches all its rows and ends its transaction, so nothing stays open while the program idles.
+// When the server has gone away (restarted, the network cut) a statement reconnects once and is
+// run again; the act insert first looks for the row it may already have committed.
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
+#include <memory>
+
+namespace fb {
+class Comando;
+}
 
 class TDM : public QObject {
     Q_OBJECT
@@ -32,20 +40,31 @@ public:
     // (unchanged), or appends that line when there is none. Runs before every connect.
     void DBBeforeConnect();
     void Conecta();       // DBBeforeConnect, then open; raises Erro with the database's text
-    void Desconecta();    // closes the queries and the connection
+    void Desconecta();    // closes the queries and the connection (no statement reopens it)
     bool Conectado() const;
 
     qint64 NextGenerator(const QString &GenName);     // next value; 0 on any failure, silently
     qint64 GetLastGenerator(const QString &GenName);  // current value; 0 on any failure, silently
 
-    // Closes the query, sets its statement, prepares, binds the values in order and opens it.
-    // Raises Erro on any failure; the query is then closed.
+    // Closes the query, sets its statement, prepares, binds the values in order, opens it and
+    // fetches every row; the read's transaction has ended when it returns (the rows stay in the
+    // query). Raises Erro on any failure; the query is then closed.
     void OpenSQL(QSqlQuery &query, const QString &sql, const QVariantList &valores = {});
     // Closes the query and opens it again with the statement and values of its last OpenSQL.
     void Reabre(QSqlQuery &query);
-    // Runs a statement that changes data on SQL_Tmp and commits it. Raises Erro on failure.
-    // Returns the number of rows affected.
+    // Runs a statement that changes data in a transaction of its own and commits it, checked.
+    // Returns the number of rows affected. Raises Erro on failure (nothing is then changed).
+    // After a lost connection it runs once more: statements given here are updates and deletes
+    // by key, or inserts with their own key, so a second run cannot write a row twice.
     int ExecSQL(const QString &sql, const QVariantList &valores = {});
+
+    // The act's row in RASTRO: `valores` are Selo, Aleatorio, Usuario, Ato, TP_Custas, Livro,
+    // Folha, Termo. The ID is drawn from GEN_RASTRO_ID inside the insert, prepared once per
+    // connection, in one transaction with a checked commit; returns it. Raises Erro on failure.
+    qint32 InsereRastro(const QVariantList &valores);
+
+    // The declared length in characters of a text column; 0 when there is no such column.
+    int LarguraColuna(const QString &tabela, const QString &coluna);
 
     QSqlDatabase &db();
     QString NomeConexao() const { return m_nomeConexao; }
@@ -55,6 +74,15 @@ public:
 private:
     QSqlQuery &Consulta(QSqlQuery &query);
     qint64 LeGerador(const QString &GenName, int incremento);
+    void AbreConsulta(QSqlQuery &query, const QString &sql, const QVariantList &valores);
+    bool ConexaoCaiu();
+    void Reconecta();
+    void Fecha();  // closes the queries and the connection, nothing else
+    bool m_perdida = false;  // the connection went away and is not back yet
+    unsigned int Anexo() const;
+    bool ExisteRastro(qint64 id);
+
+    std::unique_ptr<fb::Comando> m_insereRastro;  // prepared on the current connection
 
     QString m_nomeConexao;
     QSqlDatabase m_db;
@@ -66,11 +94,21 @@ private:
     Ultimo *UltimoDe(QSqlQuery &query);
 };
 
+// Text in SQL as Windows-1252 whatever the database's default character set: a database made by
+// the original program has character set NONE and holds Windows-1252 bytes, which the connection's
+// UTF-8 would otherwise take as they are (garbled both ways). On a WIN1252 database the casts
+// change nothing.
+//   ValorTexto()        "cast(? as varchar(n) character set win1252)", for values and comparisons
+//   ColunaTexto("NOME") "cast(NOME as varchar(n) character set win1252) as NOME", for reads
+QString ValorTexto(int largura = 255);
+QString ColunaTexto(const QString &coluna, int largura = 255);
+
 // The program's data module, created at start-up by the connection steps; null until then.
 extern TDM *DM;
 
 // The text the clerk sees for a database error: the database's own text, except for a character
-// that the database's Windows-1252 cannot hold, which gets a plain explanation naming it.
-QString TextoErroBanco(const QString &textoBanco, const QVariantList &valores = {});
+// that the database's Windows-1252 cannot hold, which gets a plain explanation naming it (with
+// "try again" advice only when `podeRepetir`).
+QString TextoErroBanco(const QString &textoBanco, const QVariantList &valores = {}, bool podeRepetir = true);
 // The first character of the text that Windows-1252 cannot hold; empty when there is none.
 QString CaractereForaWin1252(const QString &texto);

@@ -59,7 +59,14 @@ bool ConfereLogin(const QString &login, const QString &senha, QString *nome)
         throw Erro(QStringLiteral("Não há conexão com o banco de dados."));
     // The login field takes more characters than the column holds: compare as a longer text
     // instead of letting the parameter take the column's size.
-    DM->OpenSQL(DM->SQL_Tmp, QStringLiteral("select * from usuarios where login = cast(? as varchar(30))"), {login});
+    // No login can hold a character outside Windows-1252: it matches nobody.
+    if (!CaractereForaWin1252(login).isEmpty())
+        return false;
+    DM->OpenSQL(DM->SQL_Tmp,
+                QStringLiteral("select ID, %1, %2, %3 from usuarios where login = %4")
+                    .arg(ColunaTexto(QStringLiteral("NOME")), ColunaTexto(QStringLiteral("LOGIN")),
+                         ColunaTexto(QStringLiteral("SENHA")), ValorTexto()),
+                {login});
     struct Linha {
         QVariant id;
         QString nome;
@@ -76,7 +83,8 @@ bool ConfereLogin(const QString &login, const QString &senha, QString *nome)
     for (const Linha &l : linhas) {
         if (l.senha.isNull())
             continue;
-        const QString armazenada = l.senha.toString();
+        // A char column hands the text back padded with blanks; a hash never ends in one.
+        const QString armazenada = SemBrancosFinais(l.senha.toString());
         if (EhHashSenha(armazenada)) {
             if (!ConfereHashSenha(senha, armazenada))
                 continue;
@@ -87,9 +95,12 @@ bool ConfereLogin(const QString &login, const QString &senha, QString *nome)
                 continue;
             // An older SENHA column may be too narrow for the hash: the clerk still gets in, and
             // the password stays as it was until the column is widened (db/README.md).
+            // Old tables repeat ids (0 for every user): only the row whose login and password were
+            // just checked is rewritten.
             try {
-                DM->ExecSQL(QStringLiteral("update usuarios set senha = ? where id = ?"),
-                            {GeraHashSenha(SemBrancosFinais(senha)), l.id});
+                DM->ExecSQL(QStringLiteral("update usuarios set senha = %1 where id = ? and login = %1 and senha = %1")
+                                .arg(ValorTexto()),
+                            {GeraHashSenha(SemBrancosFinais(senha)), l.id, login, armazenada});
             } catch (const Erro &) {
             }
         }

@@ -94,6 +94,14 @@ void Conclui(bool usado, JanelaSelo &janela, const QString &SeloAtual)
         CancelaSelo(SeloAtual, UsuarioLogado);
 }
 
+// Added to the failed-insert message: the seal was used, so the clerk must not repeat the act.
+QString TextoSeloJaUsado(const QString &numero)
+{
+    return QStringLiteral("\r\rO selo \"") + numero
+           + QStringLiteral("\" já foi usado. Não repita o ato, pois outro selo seria gasto: anote o número do selo "
+                            "e chame o suporte.");
+}
+
 QString TextoDoErro(const std::exception &erro)
 {
     if (const auto *e = dynamic_cast<const Erro *>(&erro))
@@ -157,22 +165,21 @@ bool RegistraAto(JanelaSelo &janela, const QString &SeloAtual)
         // The data module exists for the whole run once the start-up has connected.
         if (!DM)
             throw Erro(QStringLiteral("Sem conexão com o banco de dados."));
-        registro = qint32(DM->NextGenerator(QStringLiteral("GEN_RASTRO_ID")));
         const QString termo = janela.textoTermo().trimmed();
         bool numerico = false;
         const qint64 termoNumero = termo.toLongLong(&numerico);
-        DM->ExecSQL(QStringLiteral("insert into RASTRO (ID, Selo, Aleatorio, Usuario, Ato, TP_Custas, Livro, Folha, Termo)"
-                                   " values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {QVariant(registro), numero, aleatorio, UsuarioLogado, QVariant(ato), cobranca,
-                     janela.textoLivro().trimmed(), janela.textoFolha().trimmed(),
-                     numerico ? QVariant(termoNumero) : QVariant(termo)});
+        // One transaction: the record number is drawn inside the insert and the commit checked.
+        registro = DM->InsereRastro({numero, aleatorio, UsuarioLogado, QVariant(ato), cobranca,
+                                     janela.textoLivro().trimmed(), janela.textoFolha().trimmed(),
+                                     numerico ? QVariant(termoNumero) : QVariant(termo)});
     } catch (const std::exception &erro) {
-        Aviso(QStringLiteral("Erro na inclusão do ato\r") + TextoDoErro(erro), true);
+        // The seal is already delivered: a second try would spend another one.
+        Aviso(QStringLiteral("Erro na inclusão do ato\r") + TextoDoErro(erro) + TextoSeloJaUsado(numero), true);
         registro = 0;
     }
 
     if (ConfirmaUsoSelo(numero, aleatorio, UsuarioLogado, registro, janela.textoLivro().trimmed(),
-                        janela.textoFolha().trimmed(), janela.textoTermo().trimmed(), QString(), TipoDoAto(ato), 0, 0,
+                        janela.textoFolha().trimmed(), janela.textoTermo().trimmed(), QString(), TipoDoAto(janela.descricaoAto()), 0, 0,
                         cobranca))
         return true;
     Aviso(QStringLiteral("O selo \"") + numero

@@ -16,9 +16,10 @@ public:
     virtual void escondeTraslado() = 0;
     virtual void defineTextoTraslado(const QString &texto) = 0;
 
-    // Act fields: the act list's selected index (-1 when none), RG_Cobranca's chosen button,
+    // Act fields: the act list's selected index (-1 when none) and text, RG_Cobranca's chosen button,
     // and the texts of ED_Livro, ED_Folha, ED_Termo as the clerk sees them.
     virtual int atoSelecionado() const = 0;
+    virtual QString descricaoAto() const = 0;  // the selected act's text, empty when none
     virtual int cobrancaSelecionada() const = 0;
     virtual QString textoLivro() const = 0;
     virtual QString textoFolha() const = 0;

@@ -123,7 +123,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("nao mexer");
         }
-        OpcoesCriaBanco o{caminho, {}, {}, nome, login, senha};
+        OpcoesCriaBanco o{caminho, {}, {}, nome, login, senha, {}, {}};
         QVERIFY_THROWS_EXCEPTION(Erro, CriaBanco(o));
         if (ficaArquivo) {
             QFile f(caminho);
@@ -132,6 +132,76 @@ private slots:
         } else if (!caminho.isEmpty()) {
             QVERIFY(!QFile::exists(caminho));
         }
+    }
+
+    // A statement the database refuses only at its commit: the database's own reason is reported
+    // and nothing is left behind.
+    void falhaNaCriacaoDizOMotivoEApaga_data()
+    {
+        QTest::addColumn<QStringList>("esquema");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("índice único sobre repetidos (no commit)")
+            << QStringList{QStringLiteral("create table T (A integer)"), QStringLiteral("insert into T values (1)"),
+                           QStringLiteral("insert into T values (1)"), QStringLiteral("create unique index UX on T (A)")}
+            << QStringLiteral("duplicate");
+        QTest::newRow("comando inválido") << QStringList{QStringLiteral("create table T (A integer)"), QStringLiteral("create tabel X")}
+                                          << QStringLiteral("Token unknown");
+    }
+
+    void falhaNaCriacaoDizOMotivoEApaga()
+    {
+        QFETCH(QStringList, esquema);
+        QFETCH(QString, motivo);
+        OpcoesCriaBanco o;
+        o.banco = m_pasta.filePath(QStringLiteral("falha.fdb"));
+        o.login = QStringLiteral("A");
+        o.senha = QStringLiteral("A");
+        o.esquema = esquema;
+        try {
+            CriaBanco(o);
+            QFAIL("the creation should have failed");
+        } catch (const Erro &e) {
+            QVERIFY2(e.texto().contains(motivo, Qt::CaseInsensitive), qPrintable(e.texto()));
+        }
+        QVERIFY(!QFile::exists(o.banco));
+    }
+
+    // The command's upgrade: an existing database brought up to date, and nothing the second time.
+    void comandoAtualiza()
+    {
+        const QString banco = m_pasta.filePath(QStringLiteral("atualiza.fdb"));
+        OpcoesCriaBanco o;
+        o.banco = banco;
+        CriaBanco(o);
+        // As an older program left it: a narrow password column and no default moment.
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("velho"));
+            db.setDatabaseName(banco);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("alter table usuarios drop senha")));
+            QVERIFY(q.exec(QStringLiteral("alter table usuarios add senha varchar(10)")));
+            QVERIFY(q.exec(QStringLiteral("alter table rastro alter data_hora drop default")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("velho"));
+        QProcess p;
+        p.start(QStringLiteral(CRIABANCO), {banco, QStringLiteral("--atualiza")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString saida = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(saida.contains(QStringLiteral("USUARIOS.SENHA passa de 10 para 128 caracteres")), qPrintable(saida));
+        QVERIFY2(saida.contains(QStringLiteral("RASTRO.DATA_HORA passa a ter o momento do ato")), qPrintable(saida));
+        p.start(QStringLiteral(CRIABANCO), {banco, QStringLiteral("--atualiza")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("O banco de dados já está atualizado: nada mudou."));
+        QCOMPARE(Consulta(banco, QStringLiteral("select count(*) from atos")), QStringList{QStringLiteral("3")});
+        p.start(QStringLiteral(CRIABANCO), {m_pasta.filePath(QStringLiteral("nao-existe.fdb")), QStringLiteral("--atualiza")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(!QFile::exists(m_pasta.filePath(QStringLiteral("nao-existe.fdb"))));
     }
 
     void comando()

@@ -4,6 +4,7 @@
 
 #include "config/Configuracao.h"
 #include "dados/Atos.h"
+#include "dados/ComandoFb.h"
 #include "dados/uDM.h"
 #include "plataforma/Erro.h"
 #include "ui/uDispMsg.h"
@@ -48,6 +49,35 @@ private slots:
         m_banco = BancoTeste::Cria();
         QVERIFY2(!m_banco.isEmpty(), qPrintable(BancoTeste::UltimoErro()));
         DispMsgTeste::Ativa();
+        // A commit that the database refuses: a transaction that wrote a row marked RECUSA is
+        // stopped by a trigger that runs at commit.
+        TDM dm;
+        dm.ExecSQL(QStringLiteral("create exception E_RECUSA 'commit recusado'"));
+        for (const char *tabela : {"RASTRO", "USUARIOS"}) {
+            const QString coluna = QLatin1String(tabela) == QLatin1String("RASTRO") ? QStringLiteral("LIVRO") : QStringLiteral("NOME");
+            dm.ExecSQL(QStringLiteral("create trigger MARCA_%1 for %1 after insert as declare r integer; begin "
+                                      "if (new.%2 = 'RECUSA') then r = rdb$set_context('USER_TRANSACTION', 'RECUSA', '1'); end")
+                           .arg(QLatin1String(tabela), coluna));
+        }
+        dm.ExecSQL(QStringLiteral("create trigger RECUSA_COMMIT on transaction commit as begin "
+                                  "if (rdb$get_context('USER_TRANSACTION', 'RECUSA') = '1') then exception E_RECUSA; end"));
+    }
+
+    // The transactions a data module holds open, as another program sees them.
+    static int TransacoesAbertas(TDM &dm)
+    {
+        dm.OpenSQL(dm.SQL_Tmp, QStringLiteral("select current_connection from rdb$database"));
+        dm.SQL_Tmp.next();
+        const qint64 conexao = dm.SQL_Tmp.value(0).toLongLong();
+        dm.SQL_Tmp.finish();
+        return LeOutraConexao(QStringLiteral("select count(*) from mon$transactions where mon$attachment_id = %1").arg(conexao))
+            .toInt();
+    }
+
+    static QVariantList Ato(const QString &livro, const QString &usuario = QStringLiteral("ESCREVENTE"))
+    {
+        return {QStringLiteral("XBCD12345"), QStringLiteral("ABC"), usuario, 0, QStringLiteral("CC"), livro,
+                QStringLiteral("034V"), 5};
     }
 
     void init()
@@ -306,6 +336,113 @@ private slots:
                  QStringLiteral("XBCD12345"));
         // The moment of the act is filled in by the database.
         QVERIFY(LeOutraConexao(QStringLiteral("select data_hora from rastro where id = %1").arg(id)).toDateTime().isValid());
+    }
+
+    // Reads fetch their rows and end their transaction: nothing stays open while the program idles
+    // (an open one holds back the server's garbage collection and blocks an alter table).
+    void leiturasNaoDeixamTransacaoAberta()
+    {
+        DM = new TDM();
+        QVERIFY(DM->SQL_Usuarios.isActive());
+        QComboBox cb;
+        CarregaAtos(&cb);
+        DM->NextGenerator(QStringLiteral("GEN_RASTRO_ID"));
+        QCOMPARE(TransacoesAbertas(*DM), 0);
+        // The rows are all there after the transaction ended, and can be walked again.
+        QCOMPARE(cb.count(), 3);
+        int linhas = 0;
+        while (DM->SQL_Usuarios.next())
+            ++linhas;
+        QVERIFY(linhas >= 1);
+        QVERIFY(DM->SQL_Usuarios.first());
+        QVERIFY(!DM->SQL_Usuarios.value(QStringLiteral("LOGIN")).toString().isEmpty());
+        delete DM;
+    }
+
+    // A commit the database refuses is an error and leaves nothing behind, and no transaction open.
+    void commitRecusadoEhErro_data()
+    {
+        QTest::addColumn<bool>("ato");
+        QTest::newRow("usuário (ExecSQL)") << false;
+        QTest::newRow("ato (InsereRastro)") << true;
+    }
+
+    void commitRecusadoEhErro()
+    {
+        QFETCH(bool, ato);
+        TDM dm;
+        const QString contagem = ato ? QStringLiteral("select count(*) from rastro") : QStringLiteral("select count(*) from usuarios");
+        const int antes = LeOutraConexao(contagem).toInt();
+        try {
+            if (ato)
+                dm.InsereRastro(Ato(QStringLiteral("RECUSA")));
+            else
+                dm.ExecSQL(QStringLiteral("insert into usuarios (ID, Nome, Login, Senha) values (?, ?, ?, ?)"),
+                           {dm.NextGenerator(QStringLiteral("GEN_RASTRO_ID")), QStringLiteral("RECUSA"), QStringLiteral("R"),
+                            QStringLiteral("S")});
+            QFAIL("the refused commit should have raised");
+        } catch (const Erro &e) {
+            QVERIFY2(e.texto().contains(QStringLiteral("commit recusado")), qPrintable(e.texto()));
+        }
+        QCOMPARE(LeOutraConexao(contagem).toInt(), antes);
+        QCOMPARE(TransacoesAbertas(dm), 0);
+        // The connection goes on working.
+        if (ato)
+            QVERIFY(dm.InsereRastro(Ato(QStringLiteral("12"))) > 0);
+        else
+            QCOMPARE(dm.ExecSQL(QStringLiteral("insert into usuarios (ID, Nome, Login, Senha) values (?, ?, ?, ?)"),
+                                {dm.NextGenerator(QStringLiteral("GEN_RASTRO_ID")), QStringLiteral("Aceito"),
+                                 QStringLiteral("A"), QStringLiteral("S")}),
+                     1);
+        QCOMPARE(LeOutraConexao(contagem).toInt(), antes + 1);
+    }
+
+    // The act's number is drawn inside its insert: the row carries it and the generator is there.
+    void insereRastroSorteiaONumero()
+    {
+        TDM dm;
+        const qint64 antes = dm.GetLastGenerator(QStringLiteral("GEN_RASTRO_ID"));
+        const qint32 a = dm.InsereRastro(Ato(QStringLiteral("L'1"), QStringLiteral("João Conceição")));
+        const qint32 b = dm.InsereRastro(Ato(QStringLiteral("L2")));
+        QCOMPARE(qint64(a), antes + 1);
+        QCOMPARE(b, a + 1);
+        QCOMPARE(dm.GetLastGenerator(QStringLiteral("GEN_RASTRO_ID")), qint64(b));
+        QCOMPARE(LeOutraConexao(QStringLiteral("select usuario from rastro where id = %1").arg(a)).toString(),
+                 QStringLiteral("João Conceição"));
+        QCOMPARE(LeOutraConexao(QStringLiteral("select livro from rastro where id = %1").arg(a)).toString(), QStringLiteral("L'1"));
+        QCOMPARE(TransacoesAbertas(dm), 0);
+    }
+
+    // The commit went through and its answer was lost with the connection: after reconnecting,
+    // the row is found by its number and not written a second time.
+    void respostaDoCommitPerdidaNaoGravaDuasVezes()
+    {
+        TDM dm;
+        const int antes = LeOutraConexao(QStringLiteral("select count(*) from rastro where livro = 'PERDIDA'")).toInt();
+        fb::PerdeRespostaDoProximoCommit();
+        const qint32 id = dm.InsereRastro(Ato(QStringLiteral("PERDIDA")));
+        QCOMPARE(LeOutraConexao(QStringLiteral("select count(*) from rastro where livro = 'PERDIDA'")).toInt(), antes + 1);
+        QCOMPARE(LeOutraConexao(QStringLiteral("select livro from rastro where id = %1").arg(id)).toString(),
+                 QStringLiteral("PERDIDA"));
+        QVERIFY(dm.Conectado());
+    }
+
+    // A change whose commit answer was lost is not run again (it could have been done): the
+    // clerk is told to look.
+    void respostaPerdidaDeUmaAlteracaoAvisa()
+    {
+        TDM dm;
+        const qint64 id = dm.NextGenerator(QStringLiteral("GEN_RASTRO_ID"));
+        fb::PerdeRespostaDoProximoCommit();
+        try {
+            dm.ExecSQL(QStringLiteral("insert into usuarios (ID, Nome, Login, Senha) values (?, ?, ?, ?)"),
+                       {id, QStringLiteral("Talvez"), QStringLiteral("T"), QStringLiteral("S")});
+            QFAIL("a lost answer should have been reported");
+        } catch (const Erro &e) {
+            QVERIFY2(e.texto().contains(QStringLiteral("confira")), qPrintable(e.texto()));
+        }
+        QCOMPARE(LeOutraConexao(QStringLiteral("select count(*) from usuarios where id = %1").arg(id)).toInt(), 1);
+        QVERIFY(dm.Conectado());
     }
 
     void openSQLFalhaDeixaAConsultaFechada()

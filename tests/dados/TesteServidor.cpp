@@ -1,6 +1,6 @@
 // The data module, the login and the registry through a Firebird server on 127.0.0.1 (started
-// by scripts/services/firebird.sh), with a database made by the creation command's code, and the
-// server stopped in the middle of the work.
+// by scripts/services/firebird.sh), with a database made by the creation command's code. A server
+// stopped in the middle of the work is TesteReconexao's, on a private instance.
 #include "apoio/RespondeModal.h"
 
 #include "config/Configuracao.h"
@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTcpSocket>
@@ -37,13 +36,6 @@ private:
         return s.waitForConnected(2000);
     }
 
-    static bool Servico(const QString &acao)
-    {
-        QProcess p;
-        p.start(QStringLiteral("bash"), {QStringLiteral(TAVOLIN_FONTES "/scripts/services/firebird.sh"), acao});
-        return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-
     static int Contagem(const QString &tabela)
     {
         DM->OpenSQL(DM->SQL_Tmp, QStringLiteral("select count(*) from ") + tabela);
@@ -55,8 +47,11 @@ private:
 private slots:
     void initTestCase()
     {
-        if (!ServidorResponde())
+        if (!ServidorResponde()) {
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))
+                QFAIL("no Firebird server on 127.0.0.1:3050 (scripts/services/firebird.sh start)");
             QSKIP("no Firebird server on 127.0.0.1:3050 (scripts/services/firebird.sh start)");
+        }
         QVERIFY(m_pasta.isValid());
         // The server runs as its own user and creates the file itself.
         QVERIFY(QFile::setPermissions(m_pasta.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
@@ -100,8 +95,6 @@ private slots:
         delete DM;
         DispMsgTeste::Desativa();
         CaixaMensagemTeste::Desativa();
-        if (!ServidorResponde() && !m_banco.isEmpty())
-            Servico(QStringLiteral("start"));
     }
 
     void conectaPeloServidor()
@@ -199,50 +192,6 @@ private slots:
         f.BtnExcluir->trigger();
         QCOMPARE(Contagem(QStringLiteral("usuarios")), antes);
         QCOMPARE(f.Grade->model()->rowCount(), 0);
-    }
-
-    // Last: stops the server and starts it again.
-    void servidorParadoNoMeio()
-    {
-        TFrmCadUsu cad;
-        cad.show();
-        cad.BtnIncluir->trigger();
-        cad.ED_Nome->setText(QStringLiteral("Depois da queda"));
-        const int linhasAntes = cad.Grade->model()->rowCount();
-        TFrmSenha senha;
-        senha.show();
-        senha.ED_Usuario->setText(QStringLiteral("JOAO"));
-        senha.ED_Senha->setText(QStringLiteral("S'ENHA"));
-        senha.ED_Senha->setFocus();
-
-        if (!Servico(QStringLiteral("stop")))
-            QSKIP("the server could not be stopped by scripts/services/firebird.sh (needs root or sudo)");
-        QVERIFY(!ServidorResponde());
-
-        cad.BtnOk->click();
-        cad.BtnLocalizar->trigger();
-        senha.BtnOkClick();
-        QCOMPARE(DM->NextGenerator(QStringLiteral("GEN_RASTRO_ID")), qint64(0));
-        const auto caixas = CaixaMensagemTeste::Registros();
-        QCOMPARE(caixas.size(), 3);
-        for (const auto &c : caixas) {
-            QVERIFY(!c.texto.trimmed().isEmpty());
-            QCOMPARE(c.icone, QMessageBox::Critical);
-        }
-        // The windows as they were.
-        QVERIFY(cad.FundoEdit->isVisible());
-        QVERIFY(cad.incluindo);
-        QCOMPARE(cad.Grade->model()->rowCount(), linhasAntes);
-        QVERIFY(senha.isVisible());
-        QVERIFY(!senha.ComSenha);
-        QVERIFY(DispMsgTeste::Perguntas().isEmpty());
-
-        QVERIFY(Servico(QStringLiteral("start")));
-        DM->Conecta();
-        cad.BtnOk->click();
-        senha.BtnOkClick();
-        QVERIFY(senha.ComSenha);
-        QCOMPARE(CaixaMensagemTeste::Registros().size(), 3);
     }
 };
 

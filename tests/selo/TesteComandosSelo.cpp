@@ -28,6 +28,7 @@ class JanelaFalsa : public JanelaSelo {
 public:
     bool clip = true;
     int ato = 0;
+    QString descricao = QStringLiteral("Escritura");
     int cobranca = 0;
     QString livro = QStringLiteral("12");
     QString folha = QStringLiteral("034V");
@@ -46,6 +47,7 @@ public:
     void escondeTraslado() override { trasladoVisivel = false; }
     void defineTextoTraslado(const QString &t) override { textoTraslado = t; }
     int atoSelecionado() const override { return ato; }
+    QString descricaoAto() const override { return descricao; }
     int cobrancaSelecionada() const override { return cobranca; }
     QString textoLivro() const override { return livro; }
     QString textoFolha() const override { return folha; }
@@ -449,6 +451,7 @@ private slots:
     void registraAto_data()
     {
         QTest::addColumn<int>("ato");
+        QTest::addColumn<QString>("descricao");
         QTest::addColumn<int>("cobranca");
         QTest::addColumn<QString>("usuario");
         QTest::addColumn<QString>("livro");
@@ -456,18 +459,26 @@ private slots:
         QTest::addColumn<QString>("custas");
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<qint64>("termoGravado");
-        QTest::newRow("termo vazio") << 1 << 1 << QStringLiteral("ANA") << QStringLiteral("7") << QStringLiteral("  ")
-                                     << QStringLiteral("JG") << QStringLiteral("Procuração") << qint64(0);
-        QTest::newRow("aspas") << 2 << 2 << QStringLiteral("D'ÁVILA") << QStringLiteral("L'1") << QStringLiteral("12")
-                               << QStringLiteral("SC") << QStringLiteral("Testamento") << qint64(12);
-        QTest::newRow("nenhum ato") << -1 << 3 << QStringLiteral("ANA") << QStringLiteral("1") << QStringLiteral("999999999")
-                                    << QStringLiteral("NH") << QString() << qint64(999999999);
-        QTest::newRow("quarto ato") << 3 << 0 << QStringLiteral("ANA") << QStringLiteral(" 9 ") << QStringLiteral(" 3 ")
-                                    << QStringLiteral("CC") << QString() << qint64(3);
+        QTest::newRow("termo vazio") << 1 << QStringLiteral("Procuração") << 1 << QStringLiteral("ANA") << QStringLiteral("7")
+                                     << QStringLiteral("  ") << QStringLiteral("JG") << QStringLiteral("Procuração") << qint64(0);
+        QTest::newRow("aspas") << 2 << QStringLiteral("Testamento") << 2 << QStringLiteral("D'ÁVILA") << QStringLiteral("L'1")
+                               << QStringLiteral("12") << QStringLiteral("SC") << QStringLiteral("Testamento") << qint64(12);
+        QTest::newRow("nenhum ato") << -1 << QString() << 3 << QStringLiteral("ANA") << QStringLiteral("1")
+                                    << QStringLiteral("999999999") << QStringLiteral("NH") << QString() << qint64(999999999);
+        QTest::newRow("quarto ato") << 3 << QStringLiteral("Usucapião") << 0 << QStringLiteral("ANA") << QStringLiteral(" 9 ")
+                                    << QStringLiteral(" 3 ") << QStringLiteral("CC") << QString() << qint64(3);
+        // An office's act sorted first: the row keeps the position, the stock gets no type.
+        QTest::newRow("ato do cartório no início") << 0 << QStringLiteral("Apostila") << 0 << QStringLiteral("ANA")
+                                                   << QStringLiteral("1") << QStringLiteral("1") << QStringLiteral("CC")
+                                                   << QString() << qint64(1);
+        QTest::newRow("escritura em segundo") << 1 << QStringLiteral("Escritura") << 0 << QStringLiteral("ANA")
+                                              << QStringLiteral("1") << QStringLiteral("2") << QStringLiteral("CC")
+                                              << QStringLiteral("Escritura") << qint64(2);
     }
     void registraAto()
     {
         QFETCH(int, ato);
+        QFETCH(QString, descricao);
         QFETCH(int, cobranca);
         QFETCH(QString, usuario);
         QFETCH(QString, livro);
@@ -477,6 +488,7 @@ private slots:
         QFETCH(qint64, termoGravado);
         JanelaFalsa j;
         j.ato = ato;
+        j.descricao = descricao;
         j.cobranca = cobranca;
         j.livro = livro;
         j.termo = termo;
@@ -517,6 +529,49 @@ private slots:
         QVERIFY(perguntas[2].texto.startsWith(QStringLiteral("Erro na inclusão do ato\r")));
         QCOMPARE(perguntas[2].titulo, QStringLiteral("ATENÇÃO"));
         QVERIFY(perguntas[2].erro);
+        QVERIFY(rastro().isEmpty());
+        const QStringList estoque = linhaEstoque(selo.left(9));
+        QCOMPARE(estoque.value(2), QStringLiteral("usado"));
+        QCOMPARE(estoque.value(7), QStringLiteral("0"));
+    }
+
+    // The act cannot be written (a commit the database refuses, a character it cannot store): no
+    // row, the seal confirmed with record number 0, and a message that says not to try again
+    // (the seal was delivered; a second try would spend another).
+    void insercaoFalha_data()
+    {
+        QTest::addColumn<QString>("livro");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("commit recusado") << QStringLiteral("RECUSA") << QStringLiteral("commit recusado");
+        QTest::newRow("fora do Windows-1252") << QStringLiteral("\u039C12")
+                                              << QStringLiteral("O caractere \"\u039C\" não pode ser usado: o banco de dados "
+                                                                "só aceita as letras e sinais do Windows-1252.\r");
+    }
+    void insercaoFalha()
+    {
+        QFETCH(QString, livro);
+        QFETCH(QString, motivo);
+        DM->ExecSQL(QStringLiteral("recreate exception E_RECUSA 'commit recusado'"));
+        DM->ExecSQL(QStringLiteral("create or alter trigger MARCA_RASTRO for RASTRO after insert as declare r integer; begin "
+                                   "if (new.LIVRO = 'RECUSA') then r = rdb$set_context('USER_TRANSACTION', 'RECUSA', '1'); end"));
+        DM->ExecSQL(QStringLiteral("create or alter trigger RECUSA_COMMIT on transaction commit as begin "
+                                   "if (rdb$get_context('USER_TRANSACTION', 'RECUSA') = '1') then exception E_RECUSA; end"));
+        JanelaFalsa j;
+        j.livro = livro;
+        const QString selo = ObtemSelo(QStringLiteral("ESCREVENTE"), QStringLiteral("TAVOLIN"), 0);
+        QVERIFY(RegistraAto(j, selo));
+        DM->ExecSQL(QStringLiteral("drop trigger RECUSA_COMMIT"));
+        DM->ExecSQL(QStringLiteral("drop trigger MARCA_RASTRO"));
+
+        const auto perguntas = DispMsgTeste::Perguntas();
+        QCOMPARE(perguntas.size(), 1);
+        QVERIFY(perguntas[0].texto.startsWith(QStringLiteral("Erro na inclusão do ato\r")));
+        QVERIFY2(perguntas[0].texto.contains(motivo), qPrintable(perguntas[0].texto));
+        QVERIFY(!perguntas[0].texto.contains(QStringLiteral("tente de novo")));
+        QVERIFY(perguntas[0].texto.endsWith(QStringLiteral("\r\rO selo \"") + selo.left(9)
+                                            + QStringLiteral("\" já foi usado. Não repita o ato, pois outro selo seria gasto: "
+                                                             "anote o número do selo e chame o suporte.")));
+        QVERIFY(perguntas[0].erro);
         QVERIFY(rastro().isEmpty());
         const QStringList estoque = linhaEstoque(selo.left(9));
         QCOMPARE(estoque.value(2), QStringLiteral("usado"));

@@ -81,20 +81,25 @@ private slots:
 
     void tipoDoAto_data()
     {
-        QTest::addColumn<int>("indice");
+        QTest::addColumn<QString>("descricao");
         QTest::addColumn<QString>("tipo");
-        QTest::newRow("nenhum") << -1 << "";
-        QTest::newRow("0") << 0 << "Escritura";
-        QTest::newRow("1") << 1 << "Procuração";
-        QTest::newRow("2") << 2 << "Testamento";
-        QTest::newRow("quarto ato") << 3 << "";
+        QTest::newRow("nenhum") << "" << "";
+        QTest::newRow("Escritura") << "Escritura" << "Escritura";
+        QTest::newRow("Procuração") << "Procuração" << "Procuração";
+        QTest::newRow("Testamento") << "Testamento" << "Testamento";
+        // An office's own acts sort among the three and must not take their types.
+        QTest::newRow("Apostila") << "Apostila" << "";
+        QTest::newRow("Ata Notarial") << "Ata Notarial" << "";
+        QTest::newRow("Reconhecimento") << "Reconhecimento de Firma" << "";
+        QTest::newRow("parecido") << "Escritura de Compra e Venda" << "";
+        QTest::newRow("maiúsculas e brancos") << "  PROCURAÇÃO " << "Procuração";
     }
 
     void tipoDoAto()
     {
-        QFETCH(int, indice);
+        QFETCH(QString, descricao);
         QFETCH(QString, tipo);
-        QCOMPARE(TipoDoAto(indice), tipo);
+        QCOMPARE(TipoDoAto(descricao), tipo);
     }
 
     void codigoCobranca_data()

@@ -24,18 +24,18 @@ QString FormataSelo(const QString &selo)
     return s.mid(0, 4) + QLatin1Char('-') + s.mid(4, 5) + QLatin1Char(' ') + s.mid(9, 3);
 }
 
-QString TipoDoAto(int indice)
+QString TipoDoAto(const QString &descricao)
 {
-    switch (indice) {
-    case 0:
-        return QStringLiteral("Escritura");
-    case 1:
-        return QStringLiteral("Procuração");
-    case 2:
-        return QStringLiteral("Testamento");
-    default:
-        return QString();
+    // The act types the stock reports to the inspectorate, by the act itself: a list position
+    // would shift as soon as the office adds an act that sorts before one of these.
+    static const QString tipos[] = {QStringLiteral("Escritura"), QStringLiteral("Procuração"),
+                                    QStringLiteral("Testamento")};
+    const QString d = descricao.trimmed();
+    for (const QString &t : tipos) {
+        if (d.compare(t, Qt::CaseInsensitive) == 0)
+            return t;
     }
+    return QString();
 }
 
 QString CodigoCobranca(int indice)

@@ -7,8 +7,9 @@ class QLineEdit;
 // Display form of a raw seal text: "XBCD12345 ABC" gives "XBCD-12345 ABC".
 QString FormataSelo(const QString &selo);
 
-// Act type of the act list's selected index (empty for none or from the fourth act on).
-QString TipoDoAto(int indice);
+// Act type of an act by its description: "Escritura", "Procuração" and "Testamento" (blanks
+// around and letter case aside) give themselves; any other act, or none, the empty text.
+QString TipoDoAto(const QString &descricao);
 // Charge code of RG_Cobranca's chosen button: "CC", "JG", "SC", "NH".
 QString CodigoCobranca(int indice);
 

@@ -1,0 +1,76 @@
+#pragma once
+// Statements that change data, run straight through the Firebird client on the attachment that
+// Qt's QIBASE connection opened. Qt's driver forgets its transaction when a commit fails (the
+// transaction then stays open on the server, holding its locks, until the program ends) and its
+// automatic commit reports success for a refused commit; here every transaction is ours: it is
+// committed and the result checked, or rolled back.
+#include <QByteArray>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+class QSqlDatabase;
+
+namespace fb {
+
+// A failure of the Firebird client: the server's text and whether the attachment itself is gone
+// (the server stopped, the network cut), so that the caller may reconnect.
+class Falha {
+public:
+    QString texto;
+    bool conexaoPerdida = false;
+};
+
+// The client's attachment handle behind a Qt QIBASE connection; 0 when it is not open.
+unsigned int Anexo(const QSqlDatabase &db);
+// True when the attachment answers a short information request.
+bool AnexoVivo(unsigned int anexo);
+
+// For tests: the next commit goes through and its answer is then reported lost with the
+// connection, as when the server or the network fails between a commit and its reply.
+void PerdeRespostaDoProximoCommit();
+
+class Transacao {
+public:
+    // Starts a transaction (read committed, waits on locks). Raises Falha.
+    explicit Transacao(unsigned int anexo);
+    ~Transacao();  // rolls back what was not committed
+    Transacao(const Transacao &) = delete;
+    Transacao &operator=(const Transacao &) = delete;
+
+    // Commits and checks it. On failure the transaction is rolled back (when the attachment
+    // still answers) and Falha is raised.
+    void Confirma();
+    void Desfaz();
+    unsigned int *Handle() { return &m_tr; }
+    unsigned int Anexo() const { return m_anexo; }
+
+private:
+    unsigned int m_anexo;
+    unsigned int m_tr = 0;
+};
+
+// One prepared statement on an attachment; run as often as needed, in any transaction of it.
+class Comando {
+public:
+    // Prepares `sql` ("?" marks the values). Raises Falha.
+    Comando(Transacao &tr, const QString &sql);
+    ~Comando();
+    Comando(const Comando &) = delete;
+    Comando &operator=(const Comando &) = delete;
+
+    // Runs it with the values in order (null, whole numbers, texts, booleans) and returns the
+    // first row of what it returns (an insert's RETURNING, a singleton select), empty when none.
+    // Raises Falha.
+    QVariantList Executa(Transacao &tr, const QVariantList &valores);
+    // Rows inserted, updated and deleted by the last run.
+    int LinhasAfetadas();
+    unsigned int Anexo() const { return m_anexo; }
+
+private:
+    struct Dados;
+    std::unique_ptr<Dados> d;
+    unsigned int m_anexo;
+};
+
+}  // namespace fb
