@@ -4,7 +4,13 @@
 #include "config/ArquivoIni.h"
 #include "plataforma/Plataforma.h"
 
+#include "LimitesDesempacota.h"
+
 #include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
 
 bool FuzzArquivoIni(const uint8_t *dados, size_t tamanho)
 {
@@ -37,4 +43,39 @@ bool FuzzRegistroVersao(const uint8_t *dados, size_t tamanho)
     const plataforma::RegistroVersao r = plataforma::LeRegistroVersaoElf(arquivo);
     // A table is only found inside a record.
     return r.existe || (!r.temTabela && !r.fileVersion && !r.comments);
+}
+
+bool FuzzDesempacota(const uint8_t *dados, size_t tamanho)
+{
+    QTemporaryDir pasta;
+    if (!pasta.isValid())
+        return true;  // nothing to try on
+    const QString zip = pasta.filePath(QStringLiteral("TAVOLIN.ZIP"));
+    const QString destino = pasta.filePath(QStringLiteral("Update"));
+    {
+        QFile f(zip);
+        if (!f.open(QIODevice::WriteOnly) || f.write(reinterpret_cast<const char *>(dados), qint64(tamanho)) != qint64(tamanho))
+            return true;
+    }
+    // Small bounds: an input must not fill the disk of the machine that fuzzes.
+    PacoteAtualizacao::Limites limites;
+    limites.entradas = 200;
+    limites.bytes = 8 << 20;
+    const PacoteAtualizacao::Resultado r = PacoteAtualizacao::DesempacotaComLimites(zip, destino, nullptr, limites);
+    // Beside the archive there is the folder "Update" when it worked and nothing else, ever.
+    QStringList aoLado = QDir(pasta.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    aoLado.sort();
+    const QStringList esperado = r == PacoteAtualizacao::Resultado::Ok
+                                     ? QStringList{QStringLiteral("TAVOLIN.ZIP"), QStringLiteral("Update")}
+                                     : QStringList{QStringLiteral("TAVOLIN.ZIP")};
+    if (aoLado != esperado)
+        return false;
+    // Inside it only files and folders.
+    QDirIterator it(destino, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        if (info.isSymLink() || !(info.isFile() || info.isDir()))
+            return false;
+    }
+    return true;
 }

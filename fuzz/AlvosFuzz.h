@@ -10,3 +10,7 @@ bool FuzzArquivoIni(const uint8_t *dados, size_t tamanho);
 
 // The version record reader on any ELF-like bytes.
 bool FuzzRegistroVersao(const uint8_t *dados, size_t tamanho);
+
+// The update archive's unpacking on any bytes: nothing ever lands beside the destination folder,
+// the folder exists only when the unpacking worked, and it holds only files and folders.
+bool FuzzDesempacota(const uint8_t *dados, size_t tamanho);

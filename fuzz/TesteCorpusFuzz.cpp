@@ -43,6 +43,17 @@ private slots:
         QFETCH(QByteArray, entrada);
         QVERIFY(FuzzRegistroVersao(reinterpret_cast<const uint8_t *>(entrada.constData()), size_t(entrada.size())));
     }
+
+    void desempacota_data()
+    {
+        QTest::addColumn<QByteArray>("entrada");
+        Entradas(QStringLiteral("desempacota"));
+    }
+    void desempacota()
+    {
+        QFETCH(QByteArray, entrada);
+        QVERIFY(FuzzDesempacota(reinterpret_cast<const uint8_t *>(entrada.constData()), size_t(entrada.size())));
+    }
 };
 
 QTEST_GUILESS_MAIN(TesteCorpusFuzz)

@@ -30,7 +30,7 @@ ctest --test-dir "$dir" --output-on-failure -j2 "$@"
 falhas="$dir/fuzz-falhas"
 mkdir -p "$falhas"
 resultado=0
-for alvo in arquivo_ini registro_versao; do
+for alvo in arquivo_ini registro_versao desempacota; do
   trabalho="$dir/fuzz-corpus/$alvo"
   mkdir -p "$trabalho"
   echo "== fuzz_$alvo: ${segundos}s"
