@@ -38,7 +38,7 @@ def server(base, name, port, limit=0):
     handler.passive_ports = None
     if limit:
         dtp = type("DTP" + name, (ThrottledDTPHandler,), {})
-        dtp.read_limit = limit
+        dtp.write_limit = limit  # what the server sends: downloads
         handler.dtp_handler = dtp
     srv = FTPServer(("127.0.0.1", port), handler)
     srv.max_cons = 64

@@ -3,6 +3,7 @@
 #include "app/RadioGroup.h"
 #include "app/Temas.h"
 #include "atualizacao/TrocaPrograma.h"
+#include "atualizacao/uAtualizaVersao.h"
 #include "atualizacao/uCheckNewVersion.h"
 #include "config/uCaminhoServer.h"
 #include "dados/Atos.h"
@@ -120,6 +121,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent)
 
     // FormCreate.
     BtnAtu->setToolTip(QStringLiteral("Existe uma nova versão do sistema!\rClique aqui para atualizar..."));
+    connect(BtnAtu, &QToolButton::clicked, this, [this] { ExecutaComRelatorio([this] { BtnAtuClick(); }); });
     ForcaFimPrograma = false;
     // The two update launches: the copier ends the program as soon as the window is shown.
     QString alvo;
@@ -612,6 +614,13 @@ void TMainFrm::CarregaAtos()
     CB_Atos->clear();
     CB_Atos->addItems(ordenados);
     CB_Atos->setCurrentIndex(0);
+}
+
+void TMainFrm::BtnAtuClick()
+{
+    if (AbreAtualizacao(QStringLiteral("TAVOLIN.Ver"), QStringLiteral("TAVOLIN.ZIP"))
+        && AplicaAtualizacao(QCoreApplication::applicationFilePath()))
+        EncerraPrograma();
 }
 
 void TMainFrm::MostraBotaoAtualizacao(bool mostra)

@@ -49,6 +49,8 @@ public:
 
     void CarregaAtos();
     void MostraBotaoAtualizacao(bool mostra);
+    // Opens the update window and, after a download, starts the program's swap.
+    void BtnAtuClick();
 
     // The act type and charge code of the act fields.
     QString TipoDoAto() const;

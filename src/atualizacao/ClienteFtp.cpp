@@ -70,6 +70,8 @@ void TClienteFtp::Prepara(const QString &endereco)
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, m_curl->erro);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp,ftps,https");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    // Larger reads than libcurl's 16 KB default: fewer calls per megabyte on a fast link.
+    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 256L * 1024L);
     if (!m_servidor.usr.isEmpty()) {
         curl_easy_setopt(h, CURLOPT_USERNAME, m_servidor.usr.toUtf8().constData());
         curl_easy_setopt(h, CURLOPT_PASSWORD, m_servidor.psw.toUtf8().constData());
@@ -92,7 +94,7 @@ void TClienteFtp::Prepara(const QString &endereco)
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION,
                      +[](void *dados, curl_off_t, curl_off_t agora, curl_off_t, curl_off_t) -> int {
                          auto *c = static_cast<TClienteFtp *>(dados);
-                         if (c->m_abortar.load())
+                         if (c->Abortado())
                              return 1;
                          if (agora != c->m_ultimoProgresso && c->m_curl->destino) {
                              c->m_ultimoProgresso = agora;
@@ -105,12 +107,12 @@ void TClienteFtp::Prepara(const QString &endereco)
 
 void TClienteFtp::Executa()
 {
-    if (m_abortar.load())
+    if (Abortado())
         throw Erro(TextoTransferenciaCancelada);
     const CURLcode r = curl_easy_perform(m_curl->h);
     if (r == CURLE_OK)
         return;
-    if (r == CURLE_ABORTED_BY_CALLBACK && m_abortar.load())
+    if (r == CURLE_ABORTED_BY_CALLBACK && Abortado())
         throw Erro(TextoTransferenciaCancelada);
     if (r == CURLE_WRITE_ERROR && m_curl->falhaEscrita && m_curl->destino)
         throw Erro(m_curl->destino->errorString());
@@ -135,6 +137,11 @@ void TClienteFtp::Desconecta()
 {
     Aborta();
     m_conectado = false;
+}
+
+bool TClienteFtp::Abortado() const
+{
+    return m_abortar.load() || (m_abortarExterno && m_abortarExterno->load());
 }
 
 void TClienteFtp::Aborta()

@@ -25,6 +25,8 @@ public:
     void Desconecta();
     // Makes the running transfer (or the next one) end with an error.
     void Aborta();
+    // A flag of the owner's that, once set, aborts like Aborta (it must outlive the client).
+    void AbortaCom(const std::atomic<bool> *externo) { m_abortarExterno = externo; }
 
     // The size of a file on the server (FTP SIZE); raises Erro.
     qint64 Tamanho(const QString &nome);
@@ -42,11 +44,13 @@ private:
     struct Curl;
     void Prepara(const QString &endereco);
     void Executa();
+    bool Abortado() const;
 
     Curl *m_curl = nullptr;
     ServidorAtualizacao m_servidor;
     bool m_conectado = false;
     std::atomic<bool> m_abortar{false};
+    const std::atomic<bool> *m_abortarExterno = nullptr;
     qint64 m_ultimoProgresso = -1;
 };
 

@@ -72,10 +72,11 @@ bool TemConexaoInternet()
 }
 
 TCheckVersion::TCheckVersion(const QString &aNomeProduto, const QString &aVersaoAtual,
-                             std::optional<ParServidores> servidores)
+                             std::optional<ParServidores> servidores, const std::atomic<bool> *abandona)
     : VersaoAtual(aVersaoAtual), NomeProduto(aNomeProduto), m_servidores(std::move(servidores)),
       idFTP(std::make_unique<TClienteFtp>())
 {
+    idFTP->AbortaCom(abandona);
 }
 
 TCheckVersion::~TCheckVersion() = default;
@@ -149,16 +150,32 @@ TVerificaAtu *TVerificaAtu::Inicia(QObject *janela, std::function<void(bool)> mo
     // Delivered on the window's (the GUI) thread; a window gone by then gets nothing.
     connect(t, &TVerificaAtu::resultado, janela, std::move(mostra), Qt::QueuedConnection);
     t->m_servidores = ServidoresAtualizacao(QStringLiteral("TAVOLIN.Ver"));
-    t->start();
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, t, &TVerificaAtu::Abandona);
+    // The check takes no processor time that the start-up could use.
+    t->start(QThread::IdlePriority);
     return t;
+}
+
+void TVerificaAtu::Abandona()
+{
+    m_abandonada.store(true);
+    if (!isRunning())
+        return;
+    // No longer idle: the little left to do must not wait for a free processor.
+    setPriority(QThread::NormalPriority);
+    wait(3000);
 }
 
 void TVerificaAtu::run()
 {
     try {
         const QString chave = ChaveVersao(VersaoArquivo(m_programa));
-        TCheckVersion checa(QStringLiteral("TAVOLIN.Ver"), chave, m_servidores);
-        emit resultado(checa.TemVersaoNova());
+        TCheckVersion checa(QStringLiteral("TAVOLIN.Ver"), chave, m_servidores, &m_abandonada);
+        const bool nova = checa.TemVersaoNova();
+        if (m_abandonada.load())
+            return;
+        emit resultado(nova);
     } catch (...) {
         // Swallowed: the button stays as it was.
     }

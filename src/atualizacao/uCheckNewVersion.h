@@ -6,6 +6,7 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,7 +18,7 @@ public:
     // Keeps both texts and creates the FTP client. The server pair is read from the settings
     // unless given (the thread reads it on the GUI thread before it starts).
     TCheckVersion(const QString &aNomeProduto, const QString &aVersaoAtual,
-                  std::optional<ParServidores> servidores = std::nullopt);
+                  std::optional<ParServidores> servidores = std::nullopt, const std::atomic<bool> *abandona = nullptr);
     ~TCheckVersion();
 
     // True when the server's version file names a version whose key is greater than VersaoAtual.
@@ -61,6 +62,11 @@ protected:
 
 private:
     TVerificaAtu();
+    // When the program ends with the check still running: its transfer is cut off and the end
+    // waits for it a short while, so that the check never runs while the program's own parts
+    // are being taken down.
+    void Abandona();
+    std::atomic<bool> m_abandonada{false};
     ParServidores m_servidores;
     QString m_programa;
 };
