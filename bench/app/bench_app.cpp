@@ -1,7 +1,8 @@
-// The program end to end: start-up to the main window ready (whole process, offscreen, embedded
-// database) against a bare Qt Widgets program that shows one window and opens one embedded
-// connection; one seal issued and recorded (questions answered by the message dialog's seam)
-// against one insert and commit. Each result is printed as a multiple of its floor.
+// The program end to end: start-up to the login window's first paint (whole process, offscreen,
+// embedded database) against a bare Qt Widgets program that opens one embedded connection and
+// paints one window, in time and in peak memory; one seal issued and recorded (questions answered
+// by the message dialog's seam) against one insert and commit. Each result is printed as a
+// multiple of its floor.
 #include "config/Configuracao.h"
 #include "dados/CriaBanco.h"
 #include "dados/uDM.h"
@@ -105,21 +106,55 @@ void FechaBanco()
     DM = nullptr;
 }
 
-void PartidaTavolin(benchmark::State &state)
+// One start-up process; its peak resident memory (kB, as it printed it) goes to `pico`.
+bool RodaPartida(const QString &programa, const QString &argumento, qint64 &pico)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(programa, {argumento});
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return false;
+    for (const QByteArray &linha : p.readAllStandardOutput().split('\n'))
+        if (linha.startsWith("VmHWM "))
+            pico = linha.mid(6).trimmed().toLongLong();
+    return pico > 0;
+}
+
+// Peak memory of the start-ups, mean of the runs in kB, for the ratio printed at the end.
+double g_picoTavolin = 0;
+double g_picoPiso = 0;
+
+void Partida(benchmark::State &state, const QString &programa, const QString &argumento, double &media)
 {
     FechaBanco();
-    for (auto _ : state)
-        if (!RodaProcesso(QStringLiteral(PARTIDA_TAVOLIN), {g_estacao->programa}))
-            state.SkipWithError("partida_tavolin did not reach the login");
+    qint64 soma = 0;
+    qint64 n = 0;
+    for (auto _ : state) {
+        qint64 pico = 0;
+        if (!RodaPartida(programa, argumento, pico)) {
+            state.SkipWithError("the start-up did not reach its first paint");
+            return;
+        }
+        soma += pico;
+        ++n;
+    }
+    media = n ? double(soma) / n : 0;
+    state.counters["pico_MiB"] = media / 1024;
+}
+
+// To the first paint of the login window.
+void PartidaTavolin(benchmark::State &state)
+{
+    Partida(state, QStringLiteral(PARTIDA_TAVOLIN), g_estacao->programa, g_picoTavolin);
 }
 BENCHMARK(PartidaTavolin)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
+// A bare window's first paint after one embedded attach.
 void PisoPartida(benchmark::State &state)
 {
-    FechaBanco();
-    for (auto _ : state)
-        if (!RodaProcesso(QStringLiteral(PARTIDA_PISO), {g_estacao->banco}))
-            state.SkipWithError("partida_piso failed");
+    Partida(state, QStringLiteral(PARTIDA_PISO), g_estacao->banco, g_picoPiso);
 }
 BENCHMARK(PisoPartida)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
@@ -217,6 +252,10 @@ int main(int argc, char **argv)
 
     const int resultado = ExecutaComPiso(
         argc, argv, {{"PartidaTavolin", "PisoPartida"}, {"SeloEmitido", "PisoInsercao"}});
+
+    if (g_picoTavolin > 0 && g_picoPiso > 0)
+        std::printf("%-36s %-28s %8.2f   (%.1f MiB against %.1f MiB, peak resident memory)\n", "PartidaTavolin memory",
+                    "PisoPartida memory", g_picoTavolin / g_picoPiso, g_picoTavolin / 1024, g_picoPiso / 1024);
 
     FinalizaSelos();
     FechaBanco();

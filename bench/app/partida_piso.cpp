@@ -1,11 +1,16 @@
-// The floor of the start-up: a bare Qt Widgets program that shows one window and opens one
-// connection to the embedded database, then ends.
+// The floor of the start-up: a bare Qt Widgets program that opens one connection to the embedded
+// database and shows one window, ended as soon as that window has been painted. Prints the peak
+// resident memory.
 //
 //   partida_piso BANCO
 #include <QApplication>
 #include <QSqlDatabase>
-#include <QTimer>
-#include <QWidget>
+
+#include "PrimeiraPintura.h"
+
+class JanelaPiso : public QWidget {
+    Q_OBJECT
+};
 
 int main(int argc, char **argv)
 {
@@ -16,9 +21,15 @@ int main(int argc, char **argv)
     db.setDatabaseName(QCoreApplication::arguments().at(1));
     if (!db.open())
         return 1;
-    QWidget janela;
+    PrimeiraPintura pintura("JanelaPiso");
+    JanelaPiso janela;
     janela.resize(652, 437);
     janela.show();
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    return app.exec();
+    app.exec();
+    if (!pintura.pintou())
+        return 1;
+    InformaPicoMemoria();
+    return 0;
 }
+
+#include "partida_piso.moc"

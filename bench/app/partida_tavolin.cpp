@@ -1,16 +1,14 @@
-// The program's start-up up to the main window ready for the clerk: the same entry as the
-// program (style, title, main window, print window, first showing with the settings, the
-// connection and the seal stock library), ended when the login window opens.
+// The program's start-up up to the first paint of the login window: the program's own entry
+// (style, title, main window, first showing with the settings, the connection and the seal stock
+// library, first activation), ended as soon as the login window has been painted. Prints the peak
+// resident memory.
 //
 //   partida_tavolin PASTA_DO_PROGRAMA     (its Tavolin.ini and ../DLLs are used)
 #include "app/Aplicacao.h"
-#include "app/Temas.h"
-#include "app/uMain.h"
 #include "config/Configuracao.h"
 #include "estoque/uCarregaDLL.h"
-#include "impressao/Uprn.h"
 
-#include <QTimer>
+#include "PrimeiraPintura.h"
 
 int main(int argc, char **argv)
 {
@@ -21,18 +19,10 @@ int main(int argc, char **argv)
     DefinePastaPrograma(pasta);
     DefineArquivoConfiguracao(pasta + QStringLiteral("/Tavolin.ini"));
 
-    Temas::DefineTema(QStringLiteral("Iceberg Classico"));
-    app.setApplicationDisplayName(QStringLiteral("Tavoli - Nerix Sistemas"));
-    TMainFrm principal;
-    QObject::connect(&principal, &TMainFrm::fimDoPrograma, &app, [] { QCoreApplication::exit(1); },
-                     Qt::QueuedConnection);
-    FrmImpr();
-    QTimer vigia;
-    QObject::connect(&vigia, &QTimer::timeout, [] {
-        if (QWidget *w = QApplication::activeModalWidget(); w && w->inherits("TFrmSenha"))
-            QCoreApplication::exit(0);
-    });
-    vigia.start(1);
-    principal.show();
-    return app.exec();
+    PrimeiraPintura login("TFrmSenha");
+    ExecutaPrograma(app);
+    if (!login.pintou())
+        return 1;  // the program ended before its login window (no database, no library?)
+    InformaPicoMemoria();
+    return 0;
 }

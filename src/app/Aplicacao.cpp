@@ -2,7 +2,6 @@
 
 #include "app/Temas.h"
 #include "app/uMain.h"
-#include "impressao/Uprn.h"
 #include "ui/ErroGeral.h"
 
 TAplicacao::TAplicacao(int &argc, char **argv) : QApplication(argc, argv) {}
@@ -26,7 +25,7 @@ int ExecutaPrograma(TAplicacao &app)
     TMainFrm principal;
     QObject::connect(&principal, &TMainFrm::fimDoPrograma, &app, [] { QCoreApplication::exit(0); },
                      Qt::QueuedConnection);
-    FrmImpr();
+    // The print window is built at its first use, not here: a start asks nothing of the printers.
     principal.show();
     return app.exec();
 }

@@ -10,6 +10,6 @@ public:
     bool notify(QObject *receptor, QEvent *evento) override;
 };
 
-// The program's entry after the application object exists: style, title, the main window and
-// the print window, then the event loop. Returns the loop's exit code.
+// The program's entry after the application object exists: style, title, the main window, then
+// the event loop (the print window is built when it is first needed). Returns the loop's exit code.
 int ExecutaPrograma(TAplicacao &app);

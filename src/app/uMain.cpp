@@ -27,7 +27,6 @@
 #include <QCollator>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QAbstractItemView>
 #include <QIcon>
@@ -53,23 +52,12 @@ constexpr int AlturaMenu = 20;
 const QString AmostraSelo = QStringLiteral("XBCD-12345 ABC");
 
 // Tahoma where it exists; elsewhere (Linux) a face of close width, as Arial is resolved to
-// Liberation Sans, so that the captions stay within their buttons.
-QString FamiliaTahoma()
-{
-    static const QString familia = [] {
-        const QString tahoma = QStringLiteral("Tahoma");
-        const QString liberation = QStringLiteral("Liberation Sans");
-        const QStringList familias = QFontDatabase::families();
-        if (familias.contains(tahoma, Qt::CaseInsensitive) || !familias.contains(liberation, Qt::CaseInsensitive))
-            return tahoma;
-        return liberation;
-    }();
-    return familia;
-}
-
+// Liberation Sans, so that the captions stay within their buttons. Named as a list of families
+// tried in order: choosing by the list of installed fonts would enumerate them all at start.
 QFont Tahoma(int pixels, bool negrito = false)
 {
-    QFont fonte(FamiliaTahoma());
+    QFont fonte;
+    fonte.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
     fonte.setPixelSize(pixels);
     fonte.setBold(negrito);
     return fonte;

@@ -1,7 +1,6 @@
 #include "NxPrint.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
@@ -11,12 +10,10 @@
 #include <QStyle>
 #include <cmath>
 
+#include "FilaCups.h"
 #include "plataforma/Erro.h"
 #include "ui/CaixaMensagem.h"
 
-#ifdef TAVOLIN_CUPS
-#include <cups/cups.h>
-#endif
 
 const QString MsgSemImpressora = QStringLiteral(
     "Não há impressora instalada neste computador.\nNada foi impresso.");
@@ -35,13 +32,11 @@ void GaranteArialInterno()
     // fontconfig already maps Arial to Liberation Sans; this keeps that choice when Qt's own
     // fallback would pick another family.
     // The windows' own fonts (MS Sans Serif, Tahoma) go to the same family where they are
-    // missing: close enough in width for their labels to wrap as laid out.
-    const QStringList familias = QFontDatabase::families();
-    if (!familias.contains(QStringLiteral("Liberation Sans"), Qt::CaseInsensitive))
-        return;
+    // missing: close enough in width for their labels to wrap as laid out. A substitute is used
+    // only for a family that is not installed, so none is looked up here (listing the installed
+    // families would enumerate every font).
     for (const QString &nome : {QStringLiteral("Arial"), QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma")})
-        if (!familias.contains(nome, Qt::CaseInsensitive))
-            QFont::insertSubstitution(nome, QStringLiteral("Liberation Sans"));
+        QFont::insertSubstitution(nome, QStringLiteral("Liberation Sans"));
 }
 
 QFont FontePixel(const QString &nome, int pixels, bool negrito)
@@ -124,42 +119,16 @@ int TNXCanvas::TextHeight(const QString &) const { return QFontMetrics(fonteQt()
 
 namespace {
 
-#ifdef TAVOLIN_CUPS
-// The queue's default resolution (printer-resolution-default); 0 when CUPS does not say.
-int ResolucaoPadraoCups(const QString &fila)
-{
-    const QByteArray nome = fila.toLocal8Bit();
-    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nome.constData(), nullptr);
-    if (!dest)
-        return 0;
-    int resolucao = 0;
-    if (cups_dinfo_t *info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
-        if (ipp_attribute_t *a = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution")) {
-            ipp_res_t unidade = IPP_RES_PER_INCH;
-            int y = 0;
-            const int x = ippGetResolution(a, 0, &y, &unidade);
-            resolucao = qMax(x, y);
-            if (unidade == IPP_RES_PER_CM)
-                resolucao = static_cast<int>(std::lround(resolucao * 2.54));
-        }
-        cupsFreeDestInfo(info);
-    }
-    if (resolucao <= 0) {
-        // A queue with a driver states it as an option, such as "600dpi".
-        if (const char *v = cupsGetOption("Resolution", dest->num_options, dest->options))
-            resolucao = QString::fromLatin1(v).remove(QStringLiteral("dpi")).section(QLatin1Char('x'), -1).toInt();
-    }
-    cupsFreeDests(1, dest);
-    return resolucao;
-}
-#endif
+// The sheet shown while no printer is known: A4 at 600 dpi, no margins.
+constexpr int ResolucaoSemImpressora = 600;
 
 class ImpressoraQt : public CamadaImpressora {
 public:
     // A PDF file instead of a printer (benchmarks, checks without CUPS).
     ImpressoraQt(const QString &arquivoPdf, int resolucao)
     {
-        m_tem = true;
+        m_localizada = true;
+        m_pdf = true;
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         m_printer->setOutputFormat(QPrinter::PdfFormat);
         m_printer->setOutputFileName(arquivoPdf);
@@ -168,44 +137,67 @@ public:
         m_printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     }
 
-    ImpressoraQt()
+    // The printing system's printer, looked up at the first need.
+    ImpressoraQt() = default;
+
+    void localizaImpressora() override
     {
-        const QPrinterInfo padrao = QPrinterInfo::defaultPrinter();
-        m_tem = !padrao.isNull();
-        if (m_tem) {
-            m_printer = std::make_unique<QPrinter>(padrao, QPrinter::HighResolution);
-#ifdef TAVOLIN_CUPS
-            // Qt gives every CUPS queue 1200 dpi; the queue's own resolution is the printer's.
-            if (const int r = ResolucaoPadraoCups(padrao.printerName()); r > 0)
-                m_printer->setResolution(r);
-#endif
-        } else {
-            // No printer: the page is still composed and shown on an A4 sheet, never printed.
-            m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            m_printer->setPageSize(QPageSize(QPageSize::A4));
-            m_printer->setResolution(600);
+        m_localizada = true;
+        if (m_pdf)
+            return;
+        m_printer.reset();
+        QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull()) {
+            // Printers installed but none chosen as the default: the only one, or the first.
+            const QStringList nomes = QPrinterInfo::availablePrinterNames();
+            if (!nomes.isEmpty())
+                info = QPrinterInfo::printerInfo(nomes.first());
         }
+        if (info.isNull())
+            return;  // no printer: the page is still composed and shown on the blank sheet
+        m_printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        // Qt gives every CUPS queue 1200 dpi; the queue's own resolution is the printer's.
+        if (const int r = ResolucaoPadraoCups(info.printerName()); r > 0)
+            m_printer->setResolution(r);
+        m_printer->setPageOrientation(m_orientacao);
+        m_printer->setCopyCount(m_copias);
         AjustaMargens();
     }
+    void preparaImpressora() override
+    {
+        if (!m_localizada)
+            localizaImpressora();
+    }
 
-    bool temImpressora() const override { return m_tem; }
-    QString nomeImpressora() const override { return m_tem ? m_printer->printerName() : QString(); }
+    bool temImpressora() const override { return m_printer != nullptr; }
+    QString nomeImpressora() const override { return m_printer && !m_pdf ? m_printer->printerName() : QString(); }
     QSize areaImprimivel() const override { return AreaPintura().size(); }
     QSize tamanhoFolha() const override { return Folha().size(); }
     QPoint deslocamento() const override { return AreaPintura().topLeft() - Folha().topLeft(); }
-    int dpiX() const override { return m_printer->resolution(); }
-    int dpiY() const override { return m_printer->resolution(); }
-    TPrinterOrientation orientacao() const override { return m_printer->pageLayout().orientation(); }
+    int dpiX() const override { return Resolucao(); }
+    int dpiY() const override { return Resolucao(); }
+    TPrinterOrientation orientacao() const override
+    {
+        return m_printer ? m_printer->pageLayout().orientation() : m_orientacao;
+    }
     void defineOrientacao(TPrinterOrientation o) override
     {
+        m_orientacao = o;
+        if (!m_printer)
+            return;
         m_printer->setPageOrientation(o);
         AjustaMargens();
     }
-    int copias() const override { return m_printer->copyCount(); }
-    void defineCopias(int n) override { m_printer->setCopyCount(qMax(1, n)); }
+    int copias() const override { return m_printer ? m_printer->copyCount() : m_copias; }
+    void defineCopias(int n) override
+    {
+        m_copias = qMax(1, n);
+        if (m_printer)
+            m_printer->setCopyCount(m_copias);
+    }
     int indiceImpressora() const override
     {
-        return m_tem ? QPrinterInfo::availablePrinterNames().indexOf(m_printer->printerName()) : -1;
+        return m_printer && !m_pdf ? QPrinterInfo::availablePrinterNames().indexOf(m_printer->printerName()) : -1;
     }
     bool trabalhoEmCurso() const override { return m_painter && m_painter->isActive(); }
     void abortaTrabalho() override
@@ -218,6 +210,14 @@ public:
     }
     QPainter *iniciaTrabalho(const QString &titulo) override
     {
+        if (!m_printer)
+            throw Erro(MsgSemImpressora);
+        if (!m_pdf) {
+            // A stopped queue takes the job and keeps it: nothing would come out now, and the stamp
+            // would come out later on whatever sheet lies in the printer.
+            if (const QString parada = MotivoFilaParadaCups(m_printer->printerName()); !parada.isEmpty())
+                throw Erro(parada);
+        }
         m_printer->setDocName(titulo);
         m_painter = std::make_unique<QPainter>();
         if (!m_painter->begin(m_printer.get())) {
@@ -237,11 +237,20 @@ public:
     {
         if (!m_painter)
             return;
+        // Qt hands the job to the printing system when the painter ends and ignores the answer:
+        // CUPS's own last error tells whether the job was taken.
+        if (!m_pdf)
+            LimpaErroCups();
         const bool ok = m_painter->end();
         m_painter.reset();
         if (!ok || m_printer->printerState() == QPrinter::Error)
             throw Erro(QStringLiteral("A impressora \"%1\" não concluiu o trabalho de impressão.")
                            .arg(m_printer->printerName()));
+        if (!m_pdf) {
+            if (const QString erro = ErroUltimoPedidoCups(); !erro.isEmpty())
+                throw Erro(QStringLiteral("A impressora \"%1\" não aceitou o trabalho de impressão.\n%2")
+                               .arg(m_printer->printerName(), erro));
+        }
     }
 
 private:
@@ -251,11 +260,21 @@ private:
         const QPageLayout l = m_printer->pageLayout();
         m_printer->setPageMargins(l.minimumMargins(), l.units());
     }
-    QRect AreaPintura() const { return m_printer->pageLayout().paintRectPixels(m_printer->resolution()); }
-    QRect Folha() const { return m_printer->pageLayout().fullRectPixels(m_printer->resolution()); }
+    QPageLayout Layout() const
+    {
+        if (m_printer)
+            return m_printer->pageLayout();
+        return QPageLayout(QPageSize(QPageSize::A4), m_orientacao, QMarginsF(0, 0, 0, 0));
+    }
+    int Resolucao() const { return m_printer ? m_printer->resolution() : ResolucaoSemImpressora; }
+    QRect AreaPintura() const { return Layout().paintRectPixels(Resolucao()); }
+    QRect Folha() const { return Layout().fullRectPixels(Resolucao()); }
 
-    bool m_tem = false;
-    std::unique_ptr<QPrinter> m_printer;
+    bool m_localizada = false;
+    bool m_pdf = false;
+    TPrinterOrientation m_orientacao = QPageLayout::Portrait;
+    int m_copias = 1;
+    std::unique_ptr<QPrinter> m_printer;  // null: no printer known
     std::unique_ptr<QPainter> m_painter;
 };
 
@@ -424,9 +443,16 @@ void TNXPrint::ClosePage()
     }
 }
 
+void TNXPrint::LocalizaImpressora()
+{
+    FCamada->localizaImpressora();
+    ReadPrinterMetrics();
+}
+
 void TNXPrint::BeginDoc()
 {
     Cleanup();
+    FCamada->preparaImpressora();
     if (FChangeOrientation)
         ApplyOrientation(FOrientation);
     ReadPrinterMetrics();
@@ -588,6 +614,7 @@ void TNXPrint::pintaPagina(QPainter &p, int W, int H) const
 
 bool TNXPrint::imprimePaginas(int primeira, int ultima, bool processaEventos)
 {
+    FCamada->preparaImpressora();
     if (!FCamada->temImpressora()) {
         CaixaMensagem::Mostra(QMessageBox::Warning, QString(), MsgSemImpressora, QMessageBox::Ok, true);
         return false;

@@ -87,6 +87,10 @@ private:
 class CamadaImpressora {
 public:
     virtual ~CamadaImpressora() = default;
+    // Looks the printer up again (the system's default one, else the first installed), now.
+    virtual void localizaImpressora() {}
+    // Looks it up when that was never done; what follows reads the printer found.
+    virtual void preparaImpressora() {}
     virtual bool temImpressora() const = 0;       // false: no printer installed, nothing can print
     virtual QString nomeImpressora() const = 0;
     virtual QSize areaImprimivel() const = 0;     // printable width and height, printer pixels
@@ -107,7 +111,8 @@ public:
     virtual void novaFolha() = 0;
     virtual void terminaTrabalho() = 0;
 };
-// Qt's default printer (through CUPS on Linux).
+// Qt's printer (through CUPS on Linux): the system's default one, else the only or first one
+// installed. Nothing is asked of the printing system until the first page is composed or printed.
 std::unique_ptr<CamadaImpressora> CriaCamadaImpressoraPadrao();
 // A PDF file on A4 without margins at the given resolution, in place of a printer.
 std::unique_ptr<CamadaImpressora> CriaCamadaImpressoraPdf(const QString &arquivo, int resolucao);
@@ -156,6 +161,9 @@ public:
     void setCopies(int n);
     int PrinterIndex() const;
     void setPrinterIndex(int i);
+    // Looks the printer up again (it may have been installed, removed or changed since) and reads
+    // its metrics.
+    void LocalizaImpressora();
 
     void BeginDoc();
     void NewPage();

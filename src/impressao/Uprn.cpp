@@ -244,6 +244,11 @@ void TFrmImpr::Carimba(bool cert, const QString &S)
     Iscert = cert;
     SeloAtu = S;
 
+    const bool abrindo = !m_aberta && !isVisible();
+    // The printer is looked up at each opening: one installed, removed or made the default since
+    // the last opening is the one used now.
+    if (abrindo)
+        MyPrint->LocalizaImpressora();
     MyPrint->setOrientation(QPageLayout::Portrait);
     MyPrint->setUseVirtualSize(false);
     MyPrint->BeginDoc();
@@ -259,7 +264,7 @@ void TFrmImpr::Carimba(bool cert, const QString &S)
         DesenhaCarimboLivro(*MyPrint, S, TConf.PosiSeloLX, TConf.PosiSeloLY);
     MyPrint->EndDoc();
 
-    if (!m_aberta && !isVisible()) {
+    if (abrindo) {
         m_aberta = true;
         exec();
         m_aberta = false;
@@ -312,7 +317,16 @@ void TFrmImpr::BtnAplicaClick()
     Carimba(TestandoCert, SeloAtu);
 }
 
-void TFrmImpr::BtnGravarClick() { GravaPosicaoPredefinida(Iscert, SlotSelecionado()); }
+void TFrmImpr::BtnGravarClick()
+{
+    const int i = SlotSelecionado();
+    GravaPosicaoPredefinida(Iscert, i);
+    if (i < 0 || i > 3)
+        return;
+    // The preset in memory too: the main window's position groups read it after every seal.
+    TConf.SeloX[i] = Iscert ? TConf.PosiSeloCX : TConf.PosiSeloLX;
+    TConf.SeloY[i] = Iscert ? TConf.PosiSeloCY : TConf.PosiSeloLY;
+}
 
 void TFrmImpr::BtnImprimeClick()
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The print window TFrmImpr: shows the stamp page, prints it, and calibrates the stamp's position
-// (current position of each kind, four presets). Created once at program start and reused.
+// (current position of each kind, four presets). Created at its first use and reused.
 #include <QDialog>
 #include <memory>
 
@@ -83,7 +83,7 @@ private:
     int m_slotAnterior = 0;
 };
 
-// The program's one print window: created at the first call (at program start) and kept.
+// The program's one print window: created at the first call (the first print or calibration) and kept.
 TFrmImpr *FrmImpr();
 // Replaces it (tests give a window with their own printer); takes ownership; null releases it.
 void DefineFrmImpr(TFrmImpr *janela);

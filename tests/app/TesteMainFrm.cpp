@@ -3,6 +3,7 @@
 // close, logout, and the early ends that write nothing.
 #include "apoio/BancoTeste.h"
 #include "apoio/RespondeModal.h"
+#include "apoio/ServicoTeste.h"
 #include "app/RadioGroup.h"
 #include "app/Temas.h"
 #include "app/uMain.h"
@@ -662,8 +663,7 @@ private slots:
     void livroPelaImpressora()
     {
         const QPrinterInfo impressora = QPrinterInfo::defaultPrinter();
-        if (impressora.isNull())
-            QSKIP("no default printer (CUPS with the PDF queue is started by scripts/services/cups.sh)");
+        EXIGE_SERVICO(!impressora.isNull(), "no default printer (CUPS with the PDF queue is started by scripts/services/cups.sh)");
         const QString pasta = qEnvironmentVariable("TAVOLIN_CUPS_PDF_DIR", QStringLiteral("/tmp/tavolin-cups-pdf"));
         const auto pdfs = [&] { return QDir(pasta).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(); };
         const int antesPdf = pdfs();

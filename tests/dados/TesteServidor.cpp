@@ -2,6 +2,7 @@
 // by scripts/services/firebird.sh), with a database made by the creation command's code. A server
 // stopped in the middle of the work is TesteReconexao's, on a private instance.
 #include "apoio/RespondeModal.h"
+#include "apoio/ServicoTeste.h"
 
 #include "config/Configuracao.h"
 #include "dados/CriaBanco.h"
@@ -47,11 +48,7 @@ private:
 private slots:
     void initTestCase()
     {
-        if (!ServidorResponde()) {
-            if (qEnvironmentVariable("CI") == QLatin1String("true"))
-                QFAIL("no Firebird server on 127.0.0.1:3050 (scripts/services/firebird.sh start)");
-            QSKIP("no Firebird server on 127.0.0.1:3050 (scripts/services/firebird.sh start)");
-        }
+        EXIGE_SERVICO(ServidorResponde(), "no Firebird server on 127.0.0.1:3050 (scripts/services/firebird.sh start)");
         QVERIFY(m_pasta.isValid());
         // The server runs as its own user and creates the file itself.
         QVERIFY(QFile::setPermissions(m_pasta.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |

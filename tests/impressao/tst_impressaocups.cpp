@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "apoio/ServicoTeste.h"
 #include "config/Configuracao.h"
 #include "impressao/Uprn.h"
 #include "ui/CaixaMensagem.h"
@@ -80,17 +81,14 @@ class TesteImpressaoCups : public QObject {
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext (poppler-utils) is not installed");
+        EXIGE_SERVICO(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+                      "pdftotext (poppler-utils) is not installed");
         const QPrinterInfo padrao = QPrinterInfo::defaultPrinter();
-        if (padrao.isNull())
-            QSKIP("no CUPS printer: start scripts/services/cups.sh");
+        EXIGE_SERVICO(!padrao.isNull(), "no CUPS printer: start scripts/services/cups.sh");
         // Never a real printer: only the PDF queue of the test service.
-        if (padrao.printerName() != Fila())
-            QSKIP(qPrintable(QStringLiteral("the default printer is \"%1\", not the PDF queue \"%2\"")
-                                 .arg(padrao.printerName(), Fila())));
-        if (!QFileInfo(PastaPdf()).isDir())
-            QSKIP(qPrintable(QStringLiteral("the PDF queue's folder %1 is missing").arg(PastaPdf())));
+        EXIGE_SERVICO(padrao.printerName() == Fila(),
+                      QStringLiteral("the default printer is \"%1\", not the PDF queue \"%2\"").arg(padrao.printerName(), Fila()));
+        EXIGE_SERVICO(QFileInfo(PastaPdf()).isDir(), QStringLiteral("the PDF queue's folder %1 is missing").arg(PastaPdf()));
         QVERIFY(m_dir.isValid());
         DefineArquivoConfiguracao(m_dir.filePath(QStringLiteral("Tavolin.ini")));
         CaixaMensagemTeste::Ativa();

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "apoio/ServicoTeste.h"
 #include "impressao/Carimbo.h"
 #include "impressao/NxPrint.h"
 
@@ -25,8 +26,8 @@ private slots:
     }
     void palavrasNoLugar()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext (poppler-utils) is not installed");
+        EXIGE_SERVICO(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+                      "pdftotext (poppler-utils) is not installed");
         QFETCH(bool, completo);
         QFETCH(int, x);
         QFETCH(int, y);

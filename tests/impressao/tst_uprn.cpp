@@ -537,8 +537,46 @@ private slots:
         QVERIFY(!PosicionaSelo(true, QStringLiteral("XBCD-12345 ABC")));
         QCOMPARE(LeValorConfiguracao(QStringLiteral("PRN"), QStringLiteral("PosiSeloX2"), QString()), QStringLiteral("30"));
         QCOMPARE(LeValorConfiguracao(QStringLiteral("PRN"), QStringLiteral("PosiSeloY2"), QString()), QStringLiteral("40"));
-        QCOMPARE(TConf.SeloX[1], 22);  // the presets in memory keep their values
+        // The preset in memory too, not only in the file.
+        QCOMPARE(TConf.SeloX[1], 30);
+        QCOMPARE(TConf.SeloY[1], 40);
+        QCOMPARE(TConf.SeloX[0], 11);  // the other presets keep theirs
+        QCOMPARE(TConf.SeloY[2], 35);
         QCOMPARE(TConf.PosiSeloCX, 30);
+    }
+
+    void presetGravadoValeParaOsSelosSeguintes()
+    {
+        // A preset saved in calibration is where the next seals of its kind print, without a
+        // restart: after each seal the main window's group sets the kind's position from the
+        // presets in memory.
+        TFrmImpr *j = FrmImpr();
+        m_estado.livro = 2;
+        NaJanela([&] {
+            j->SeloX->defineValor(70);
+            j->SeloY->defineValor(80);
+            j->BtnAplica->click();
+            j->RG_SlotItens->button(2)->click();
+            j->BtnGravar->click();
+            Tecla(j, Qt::Key_Escape);
+        });
+        PosicionaSelo(false, QStringLiteral("XBCD-12345 ABC"));
+        QCOMPARE(LeValorConfiguracao(QStringLiteral("PRN"), QStringLiteral("PosiSeloX3"), QString()), QStringLiteral("70"));
+
+        for (int selo = 0; selo < 2; ++selo) {
+            TConf.PosiSeloLX = 5;  // whatever the last seal left
+            TConf.PosiSeloLY = 5;
+            AplicaPresetLivro(2);  // the end of a book seal command
+            int topo = 0, esquerda = 0;
+            NaJanela([&] {
+                topo = j->MyPrint->Pagina(1)->registros().front().ponto.y();
+                esquerda = j->SeloX->valorLimitado();
+                Tecla(j, Qt::Key_Escape);
+            });
+            ImprimeSelo(false, QStringLiteral("XBCD12345 ABC"));
+            QCOMPARE(esquerda, 70);
+            QCOMPARE(topo, j->MyPrint->PosY(80));
+        }
     }
 
     void aplicarLimitaOCampo()

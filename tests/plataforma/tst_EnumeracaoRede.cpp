@@ -1,7 +1,9 @@
 // The network enumeration: the test seam, and SMB browsing against the loopback server that
 // scripts/services/samba.sh starts (share KYV, hidden share OCULTO$).
+#include "apoio/ServicoTeste.h"
 #include "plataforma/EnumeracaoRede.h"
 
+#include <QFile>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -16,6 +18,13 @@ RecursoRede servidor(const QString &nome)
     r.dwUsage = RESOURCEUSAGE_CONTAINER;
     r.lpRemoteName = nome;
     return r;
+}
+
+// Whether the Samba client library is mapped into this process.
+bool smbclientCarregada()
+{
+    QFile mapas(QStringLiteral("/proc/self/maps"));
+    return mapas.open(QIODevice::ReadOnly) && mapas.readAll().contains("/libsmbclient.so");
 }
 
 bool servidorSmbLocal()
@@ -85,13 +94,15 @@ private slots:
         QVERIFY(r.recursos.isEmpty());
     }
 
-    // A server's level lists its visible disk shares, as connectable leaves under its name.
+    // A server's level lists its visible disk shares, as connectable leaves under its name. The
+    // Samba client library is loaded by this first walk, not before.
     void compartilhamentosDoServidor()
     {
-        if (!servidorSmbLocal())
-            QSKIP("no SMB server on 127.0.0.1:445 (scripts/services/samba.sh starts one)");
+        EXIGE_SERVICO(servidorSmbLocal(), "no SMB server on 127.0.0.1:445 (scripts/services/samba.sh starts one)");
+        QVERIFY(!smbclientCarregada());
         const RecursoRede pai = servidor(QStringLiteral("\\\\127.0.0.1"));
         const ResultadoEnumeracao r = EnumeraRecursos(RESOURCETYPE_DISK, &pai);
+        QVERIFY(smbclientCarregada());
         QVERIFY(r.ok);
         QStringList nomes;
         for (const RecursoRede &e : r.recursos) {

@@ -1,5 +1,7 @@
 // Network enumeration on Linux through SMB browsing (libsmbclient): the root lists the workgroups,
 // a workgroup its servers, a server its shares. Without libsmbclient there is nothing to list.
+// The library (and the Samba libraries it brings, several dozen) is loaded the first time the
+// network is walked, never at program start.
 #include "plataforma/EnumeracaoRede.h"
 #include "plataforma/Plataforma.h"
 
@@ -7,6 +9,7 @@
 #include <QByteArray>
 #include <QUrl>
 
+#include <dlfcn.h>
 #include <libsmbclient.h>
 
 #include <cstring>
@@ -38,8 +41,54 @@ void autenticacaoAnonima(const char *, const char *, char *, int, char *usuario,
         senha[0] = '\0';
 }
 
+// The entry points, found by name in the library loaded at the first walk. The types come from the
+// library's own header; nothing here is linked against it.
+struct Smb {
+    decltype(&smbc_new_context) newContext = nullptr;
+    decltype(&smbc_free_context) freeContext = nullptr;
+    decltype(&smbc_init_context) initContext = nullptr;
+    decltype(&smbc_setDebug) setDebug = nullptr;
+    decltype(&smbc_setTimeout) setTimeout = nullptr;
+    decltype(&smbc_setOptionUseKerberos) setUseKerberos = nullptr;
+    decltype(&smbc_setOptionFallbackAfterKerberos) setFallbackAfterKerberos = nullptr;
+    decltype(&smbc_setOptionUseCCache) setUseCCache = nullptr;
+    decltype(&smbc_setFunctionAuthData) setAuthData = nullptr;
+    decltype(&smbc_getFunctionOpendir) getOpendir = nullptr;
+    decltype(&smbc_getFunctionReaddir) getReaddir = nullptr;
+    decltype(&smbc_getFunctionClosedir) getClosedir = nullptr;
+    bool ok = false;
+};
+
+template <typename F>
+bool acha(void *biblioteca, const char *nome, F &f)
+{
+    f = reinterpret_cast<F>(dlsym(biblioteca, nome));
+    return f != nullptr;
+}
+
+const Smb &biblioteca()
+{
+    static const Smb smb = [] {
+        Smb r;
+        // Global: the modules Samba loads later resolve against it (loaded locally, opening a
+        // server's shares fails). Never unloaded: the Samba libraries do not come apart cleanly.
+        void *b = dlopen("libsmbclient.so.0", RTLD_NOW | RTLD_GLOBAL);
+        if (!b)
+            return r;
+        r.ok = acha(b, "smbc_new_context", r.newContext) && acha(b, "smbc_free_context", r.freeContext)
+            && acha(b, "smbc_init_context", r.initContext) && acha(b, "smbc_setDebug", r.setDebug)
+            && acha(b, "smbc_setTimeout", r.setTimeout) && acha(b, "smbc_setOptionUseKerberos", r.setUseKerberos)
+            && acha(b, "smbc_setOptionFallbackAfterKerberos", r.setFallbackAfterKerberos)
+            && acha(b, "smbc_setOptionUseCCache", r.setUseCCache) && acha(b, "smbc_setFunctionAuthData", r.setAuthData)
+            && acha(b, "smbc_getFunctionOpendir", r.getOpendir) && acha(b, "smbc_getFunctionReaddir", r.getReaddir)
+            && acha(b, "smbc_getFunctionClosedir", r.getClosedir);
+        return r;
+    }();
+    return smb;
+}
+
 struct LiberaContexto {
-    void operator()(SMBCCTX *ctx) const { smbc_free_context(ctx, 1); }
+    void operator()(SMBCCTX *ctx) const { biblioteca().freeContext(ctx, 1); }
 };
 
 SMBCCTX *contexto()
@@ -48,17 +97,20 @@ SMBCCTX *contexto()
     static bool tentou = false;
     if (!tentou) {
         tentou = true;
-        SMBCCTX *c = smbc_new_context();
+        const Smb &smb = biblioteca();
+        if (!smb.ok)
+            return nullptr;
+        SMBCCTX *c = smb.newContext();
         if (!c)
             return nullptr;
-        smbc_setDebug(c, 0);
-        smbc_setTimeout(c, TempoConexaoMs);
-        smbc_setOptionUseKerberos(c, false);
-        smbc_setOptionFallbackAfterKerberos(c, true);
-        smbc_setOptionUseCCache(c, false);
-        smbc_setFunctionAuthData(c, autenticacaoAnonima);
-        if (!smbc_init_context(c)) {
-            smbc_free_context(c, 1);
+        smb.setDebug(c, 0);
+        smb.setTimeout(c, TempoConexaoMs);
+        smb.setUseKerberos(c, false);
+        smb.setFallbackAfterKerberos(c, true);
+        smb.setUseCCache(c, false);
+        smb.setAuthData(c, autenticacaoAnonima);
+        if (!smb.initContext(c)) {
+            smb.freeContext(c, 1);
             return nullptr;
         }
         ctx.reset(c);
@@ -116,11 +168,11 @@ ResultadoEnumeracao EnumeraRecursosSistema(quint32 tipo, const RecursoRede *pai)
     if (!ctx)
         return r;
 
-    SMBCFILE *dir = smbc_getFunctionOpendir(ctx)(ctx, url.constData());
+    SMBCFILE *dir = biblioteca().getOpendir(ctx)(ctx, url.constData());
     if (!dir)
         return r;
     const QString servidor = pai && pai->dwDisplayType == RESOURCEDISPLAYTYPE_SERVER ? pai->lpRemoteName : QString();
-    while (struct smbc_dirent *e = smbc_getFunctionReaddir(ctx)(ctx, dir)) {
+    while (struct smbc_dirent *e = biblioteca().getReaddir(ctx)(ctx, dir)) {
         // `name` is declared as a one-character array that runs on: read it as a C string.
         const QString nome = QString::fromUtf8(static_cast<const char *>(e->name));
         if (nome.isEmpty())
@@ -152,7 +204,7 @@ ResultadoEnumeracao EnumeraRecursosSistema(quint32 tipo, const RecursoRede *pai)
         }
         r.recursos.append(rec);
     }
-    smbc_getFunctionClosedir(ctx)(ctx, dir);
+    biblioteca().getClosedir(ctx)(ctx, dir);
     r.ok = true;
     return r;
 }

@@ -1,0 +1,117 @@
+// The program's start-up does only what its first window needs: when the login window is first
+// painted, the print window has not been built and neither the CUPS client library nor the Samba
+// client library (with the dozens of libraries it brings) is loaded; the first print and the first
+// network walk load them.
+#include "apoio/BancoTeste.h"
+#include "app/Aplicacao.h"
+#include "config/Configuracao.h"
+#include "estoque/uCarregaDLL.h"
+#include "ui/CaixaMensagem.h"
+#include "ui/uDispMsg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMetaObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The shared libraries mapped into this process.
+QStringList BibliotecasCarregadas()
+{
+    QFile mapas(QStringLiteral("/proc/self/maps"));
+    if (!mapas.open(QIODevice::ReadOnly))
+        return {};
+    QStringList r;
+    for (const QByteArray &linha : mapas.readAll().split('\n')) {
+        const int barra = linha.lastIndexOf('/');
+        if (barra >= 0 && linha.contains(".so"))
+            r << QString::fromLocal8Bit(linha.mid(barra + 1));
+    }
+    r.removeDuplicates();
+    return r;
+}
+
+// What the process holds at the first paint of the login window, which then ends the run.
+class NaPrimeiraPintura : public QObject {
+public:
+    bool pintou = false;
+    QStringList bibliotecas;
+    QStringList janelas;
+
+    NaPrimeiraPintura() { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (!pintou && evento->type() == QEvent::Paint && objeto->isWidgetType()
+            && static_cast<QWidget *>(objeto)->window()->inherits("TFrmSenha")) {
+            pintou = true;
+            bibliotecas = BibliotecasCarregadas();
+            for (QWidget *w : QApplication::topLevelWidgets())
+                janelas << QString::fromLatin1(w->metaObject()->className());
+            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+class TestePartida : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        const QString banco = BancoTeste::Cria();
+        QVERIFY2(!banco.isEmpty(), qPrintable(BancoTeste::UltimoErro()));
+        const QString programa = m_dir.path() + QStringLiteral("/KYV/Tavolin");
+        const QString dlls = m_dir.path() + QStringLiteral("/KYV/DLLs");
+        QVERIFY(QDir().mkpath(programa));
+        QVERIFY(QDir().mkpath(dlls));
+        QVERIFY(QFile::copy(QStringLiteral(NERIX_BIBLIOTECA), dlls + QStringLiteral("/libNerixGeral.so")));
+        DefinePastaPrograma(programa);
+        DefineArquivoConfiguracao(programa + QStringLiteral("/Tavolin.ini"));
+        QFile ini(programa + QStringLiteral("/Tavolin.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[GERAL]\r\nCaminhoServer=%1\r\nDB=%1\r\n").arg(banco).toUtf8());
+        ini.close();
+        DispMsgTeste::Ativa();
+        CaixaMensagemTeste::Ativa();
+    }
+
+    void cleanupTestCase()
+    {
+        DispMsgTeste::Desativa();
+        CaixaMensagemTeste::Desativa();
+    }
+
+    void soOQueALoginPrecisa()
+    {
+        NaPrimeiraPintura vigia;
+        ExecutaPrograma(*static_cast<TAplicacao *>(qApp));
+        QVERIFY2(vigia.pintou, "the program ended before its login window was painted");
+        QVERIFY2(!vigia.janelas.contains(QStringLiteral("TFrmImpr")), qPrintable(vigia.janelas.join(u' ')));
+        for (const QString &biblioteca : vigia.bibliotecas) {
+            QVERIFY2(!biblioteca.startsWith(QLatin1String("libcups.so")), qPrintable(biblioteca));
+            QVERIFY2(!biblioteca.startsWith(QLatin1String("libsmbclient.so")), qPrintable(biblioteca));
+        }
+        // The check itself sees libraries: the data module's client is there.
+        QVERIFY2(vigia.bibliotecas.filter(QStringLiteral("libfbclient")).size() == 1, qPrintable(vigia.bibliotecas.join(u' ')));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+int main(int argc, char **argv)
+{
+    TAplicacao app(argc, argv);
+    TestePartida teste;
+    return QTest::qExec(&teste, argc, argv);
+}
+
+#include "TestePartida.moc"
