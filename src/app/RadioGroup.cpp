@@ -13,6 +13,22 @@ TRadioGroup::TRadioGroup(const QString &legenda, const QStringList &itens, QWidg
         m_botoes.append(botao);
     }
     connect(&m_grupo, &QButtonGroup::idClicked, this, &TRadioGroup::clicado);
+    connect(&m_grupo, &QButtonGroup::idToggled, this, [this](int, bool marcado) {
+        if (marcado)
+            AjustaParadaTab();
+    });
+    AjustaParadaTab();
+}
+
+void TRadioGroup::AjustaParadaTab()
+{
+    // Tab enters the group at its chosen item (the first one when none is chosen) and the next
+    // Tab leaves the group; the arrow keys move between the items.
+    QAbstractButton *parada = m_grupo.checkedButton();
+    if (!parada && !m_botoes.isEmpty())
+        parada = m_botoes.first();
+    for (QRadioButton *b : std::as_const(m_botoes))
+        b->setFocusPolicy(b == parada ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 int TRadioGroup::itemIndex() const
@@ -28,6 +44,7 @@ void TRadioGroup::setItemIndex(int indice)
         m_grupo.setExclusive(false);
         marcado->setChecked(false);
         m_grupo.setExclusive(true);
+        AjustaParadaTab();
     }
     emit clicado(itemIndex());
 }

@@ -24,6 +24,8 @@ signals:
     void clicado(int indice);
 
 private:
+    void AjustaParadaTab();
+
     QButtonGroup m_grupo;
     QList<QRadioButton *> m_botoes;
 };

@@ -46,8 +46,9 @@ bool DefineTema(const QString &nome)
 {
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (nome == Windows) {
+        // The system's own look, with the few marks the program keeps in every look.
         if (app)
-            app->setStyleSheet(QString());
+            app->setStyleSheet(FolhaAspectoSimples());
         atual() = nome;
         return true;
     }
@@ -62,6 +63,12 @@ bool DefineTema(const QString &nome)
         app->setStyleSheet(QString::fromUtf8(arquivo.readAll()));
     atual() = nome;
     return true;
+}
+
+QString FolhaAspectoSimples()
+{
+    QFile arquivo(Recurso(Windows));
+    return arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
 }
 
 QString Atual()

@@ -19,6 +19,10 @@ bool DefineTema(const QString &nome);
 // Registers the program's resources (themes and pictures); done before the first use.
 void IniciaRecursos();
 
+// The style sheet of the system's own look: it styles only the few controls that must stand out
+// in every look (the logged-in user, the stamp's caption, the chosen delivery mode).
+QString FolhaAspectoSimples();
+
 // The theme in use ("Windows" for the system's own look).
 QString Atual();
 

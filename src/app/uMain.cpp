@@ -1,5 +1,6 @@
 #include "app/uMain.h"
 
+#include "app/PosicaoJanela.h"
 #include "app/RadioGroup.h"
 #include "app/Temas.h"
 #include "atualizacao/TrocaPrograma.h"
@@ -29,15 +30,18 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QAbstractItemView>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -61,12 +65,6 @@ QFont Tahoma(int pixels, bool negrito = false)
     fonte.setPixelSize(pixels);
     fonte.setBold(negrito);
     return fonte;
-}
-
-// A colour that a control keeps under every theme: its own style sheet wins over the program's.
-void FixaCor(QWidget *controle, const char *cor)
-{
-    controle->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(cor)));
 }
 
 void CorPaleta(QWidget *controle, QPalette::ColorRole papel, const QColor &cor)
@@ -174,7 +172,9 @@ void TMainFrm::CriaControles()
     lblUsuario = Nomeia(new QLabel(QStringLiteral("Nenhum"), centro), "lblUsuario");
     lblUsuario->setFont(Tahoma(16));
     lblUsuario->setGeometry(138, 51, 499, 20);
-    FixaCor(lblUsuario, "#0000ff");
+    // Blue in every look: each look's style sheet gives the blue that reads well on its
+    // background; this one holds where no style sheet is set.
+    CorPaleta(lblUsuario, QPalette::WindowText, QColor(0, 0, 255));
 
     // Delivery mode: exactly one of the two buttons is down.
     auto botaoEntrega = [centro](const char *nome, const QString &texto, const char *icone, int esquerda) {
@@ -182,7 +182,7 @@ void TMainFrm::CriaControles()
         b->setGeometry(esquerda, 83, 149, 32);
         b->setCheckable(true);
         b->setIcon(QIcon(QStringLiteral(":/icones/%1.svg").arg(QLatin1String(icone))));
-        b->setIconSize(QSize(22, 22));
+        b->setIconSize(QSize(18, 18));  // leaves room for "Área de transferência"
         return b;
     };
     BtnClip = botaoEntrega("BtnClip", QStringLiteral("Área de transferência"), "clip", 14);
@@ -220,7 +220,8 @@ void TMainFrm::CriaControles()
     LblLivro = rotulo("LblLivro", QStringLiteral("Livro"), 14, 172, 85);
     LblFolha = rotulo("LblFolha", QStringLiteral("Fol"), 149, 172, 53);
     LblTermo = rotulo("LblTermo", QStringLiteral("Ato"), 251, 172, 81);
-    ED_Livro = campo("ED_Livro", 14, 85, QStringLiteral("Número do Livro"));
+    // Wide enough for the ten characters it takes (85 pixels held them in Tahoma only).
+    ED_Livro = campo("ED_Livro", 14, 105, QStringLiteral("Número do Livro"));
     ED_Folha = campo("ED_Folha", 149, 53, QStringLiteral("Número da Folha  (Ex: 012)"));
     ED_Termo = campo("ED_Termo", 251, 81, QStringLiteral("Número do Termo"));
     ED_Folha->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -251,7 +252,7 @@ void TMainFrm::CriaControles()
     lblTraslado->setGeometry(381, 92, 220, 19);
     lblTraslado->setFont(Tahoma(16));
     lblTraslado->setAlignment(Qt::AlignCenter);
-    FixaCor(lblTraslado, "#ff0000");
+    CorPaleta(lblTraslado, QPalette::WindowText, QColor(192, 0, 0));  // red; see lblUsuario
     lblTraslado->hide();
     img = Nomeia(new QLabel(centro), "img");
     img->setGeometry(381, 112, 220, 105);
@@ -272,7 +273,11 @@ void TMainFrm::CriaControles()
     RG_LocalPrnLivro = Nomeia(new TRadioGroup(QStringLiteral(" Local da Impressão - Livro "), posicoes, centro),
                               "RG_LocalPrnLivro");
     RG_LocalPrnLivro->setGeometry(233, 279, 185, 105);
-    RG_LocalPrnCert = Nomeia(new TRadioGroup(QStringLiteral(" Local da Impressão - Certidão "), posicoes, centro),
+    // The same four presets, reached with Alt+5 to Alt+8: Alt+1 to Alt+4 belong to the book's
+    // group, and a key shared by both groups would choose in neither.
+    const QStringList posicoesCertidao{QStringLiteral("Posição predefinida 1 (&5)"), QStringLiteral("Posição predefinida 2 (&6)"),
+                                       QStringLiteral("Posição predefinida 3 (&7)"), QStringLiteral("Posição predefinida 4 (&8)")};
+    RG_LocalPrnCert = Nomeia(new TRadioGroup(QStringLiteral(" Local da Impressão - Certidão "), posicoesCertidao, centro),
                              "RG_LocalPrnCert");
     RG_LocalPrnCert->setGeometry(450, 279, 185, 105);
 
@@ -284,11 +289,30 @@ void TMainFrm::CriaControles()
     barra->addWidget(PainelStatus, 1);
     setStatusBar(barra);
 
+    // Tab walks the window top to bottom, the delivery mode included; the delivery mode and each
+    // choice group are one stop, at the chosen button or item, and the arrow keys choose within.
+    auto paradaEntrega = [this] {
+        BtnClip->setFocusPolicy(BtnClip->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+        BtnPrn->setFocusPolicy(BtnClip->isChecked() ? Qt::ClickFocus : Qt::StrongFocus);
+    };
+    BtnClip->setAutoExclusive(true);  // the arrow keys move between them as between radio buttons
+    BtnPrn->setAutoExclusive(true);
+    connect(GrupoEntrega, &QButtonGroup::buttonToggled, this, paradaEntrega);
+    paradaEntrega();
+    setTabOrder(BtnClip, BtnPrn);
+    setTabOrder(BtnPrn, CB_Atos);
     setTabOrder(CB_Atos, ED_Livro);
     setTabOrder(ED_Livro, ED_Folha);
     setTabOrder(ED_Folha, ED_Termo);
     setTabOrder(ED_Termo, BtnSelaLivro);
     setTabOrder(BtnSelaLivro, BtnSelaCert);
+    QWidget *anterior = BtnSelaCert;
+    for (TRadioGroup *grupo : {RG_Cobranca, RG_LocalPrnLivro, RG_LocalPrnCert}) {
+        for (int i = 0; i < grupo->count(); ++i) {
+            setTabOrder(anterior, grupo->item(i));
+            anterior = grupo->item(i);
+        }
+    }
 
     // Every handler that the clerk starts reports an error that escapes it and leaves the
     // window as it was.
@@ -385,10 +409,25 @@ void TMainFrm::showEvent(QShowEvent *evento)
     QMainWindow::showEvent(evento);
     if (m_mostrado || m_encerrando)
         return;
+    if (QWindow *janela = windowHandle())
+        janela->installEventFilter(this);  // to know when the window system has placed it
     ExecutaComRelatorio([this] { FormShow(); });
     m_mostrado = true;
     // The first activation follows the first showing, whether or not the window system has
-    // reported the window active by now.
+    // reported the window active by now; but only once the window is on screen where the window
+    // system put it, so that the login opens over it. A window that is not shown on screen (started
+    // minimised) gets its login after a while all the same.
+    if (windowHandle() && windowHandle()->isExposed())
+        AtivacaoInicial();
+    else
+        QTimer::singleShot(2000, this, [this] { AtivacaoInicial(); });
+}
+
+void TMainFrm::AtivacaoInicial()
+{
+    if (m_ativacaoInicial)
+        return;
+    m_ativacaoInicial = true;
     QTimer::singleShot(0, this, [this] {
         if (!m_ativacaoPendente)
             ExecutaComRelatorio([this] { FormActivate(); });
@@ -397,7 +436,7 @@ void TMainFrm::showEvent(QShowEvent *evento)
 
 bool TMainFrm::event(QEvent *evento)
 {
-    if (evento->type() == QEvent::WindowActivate && m_mostrado && !m_ativacaoPendente && !m_encerrando) {
+    if (evento->type() == QEvent::WindowActivate && m_ativacaoInicial && !m_ativacaoPendente && !m_encerrando) {
         m_ativacaoPendente = true;
         QTimer::singleShot(0, this, [this] {
             m_ativacaoPendente = false;
@@ -409,6 +448,22 @@ bool TMainFrm::event(QEvent *evento)
 
 bool TMainFrm::eventFilter(QObject *objeto, QEvent *evento)
 {
+    if (objeto == windowHandle() && evento->type() == QEvent::Expose && windowHandle()->isExposed() && !m_colocada) {
+        m_colocada = true;
+        // Only now is the frame's size known: a window that was to be pulled back onto the screen
+        // comes wholly onto it, title bar and borders included.
+        if (m_posicaoPedida) {
+            const QRect quadro = frameGeometry();
+            QList<QRect> telas;
+            for (const QScreen *tela : QGuiApplication::screens())
+                telas.append(tela->availableGeometry());
+            const QPoint alvo = PosicaoNaTela(quadro, telas);
+            if (alvo != quadro.topLeft())
+                windowHandle()->setFramePosition(alvo);
+        }
+        if (m_mostrado)
+            AtivacaoInicial();
+    }
     // Typing into the act list opens it; the key then selects the matching act.
     if (objeto == CB_Atos && evento->type() == QEvent::KeyPress) {
         const QString texto = static_cast<QKeyEvent *>(evento)->text();
@@ -463,6 +518,9 @@ void TMainFrm::MnuLogoutClick()
     ComSenha = senha->ComSenha;
     lblUsuario->setText(UsuarioLogado);
     delete senha;
+    // The clerk goes on with the next act's book.
+    if (ComSenha)
+        ED_Livro->setFocus();
 }
 
 void TMainFrm::EncerraPrograma()
@@ -671,12 +729,28 @@ void TMainFrm::definePresetLivro(int indice)
 
 QPoint TMainFrm::posicaoJanela() const
 {
-    return pos();
+    // Until the window system has placed the window, its frame is not known and the window is not
+    // where it was asked to be yet: the position asked for is the one to keep.
+    if (m_posicaoPedida && !m_colocada)
+        return *m_posicaoPedida;
+    return frameGeometry().topLeft();
 }
 
 void TMainFrm::definePosicaoJanela(const QPoint &p)
 {
-    move(p);
+    QList<QRect> telas;
+    for (const QScreen *tela : QGuiApplication::screens())
+        telas.append(tela->availableGeometry());
+    const QPoint alvo = PosicaoNaTela(QRect(p, frameGeometry().size()), telas);
+    m_posicaoPedida = alvo;
+    // The position is the frame's (its title bar included), also before the window system has
+    // told the frame's size; and it is applied even when it is the one the window has already,
+    // so the window manager does not choose a place of its own. The widget is moved first, so
+    // that showing it finds its place already set and does not place the window again (that
+    // would make the position the inside area's).
+    move(alvo);
+    if (QWindow *janela = windowHandle())
+        janela->setFramePosition(alvo);
 }
 
 // ---- JanelaSelo ----

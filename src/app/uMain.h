@@ -5,7 +5,10 @@
 #include "selo/ComandosSelo.h"
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QString>
+
+#include <optional>
 
 class QAction;
 class QButtonGroup;
@@ -157,10 +160,15 @@ private:
     void CriaMenus();
     void MarcaTema(QAction *entrada);
     void EncerraPrograma();
+    // Runs the first activation once the window is on screen (or after a while without it).
+    void AtivacaoInicial();
 
     bool m_mostrado = false;
     bool m_emAtivacao = false;
     bool m_ativacaoPendente = false;
     bool m_encerrando = false;
     bool m_fechado = false;
+    bool m_ativacaoInicial = false;
+    bool m_colocada = false;                // the window system has placed and shown the window
+    std::optional<QPoint> m_posicaoPedida;  // the position read from the settings
 };

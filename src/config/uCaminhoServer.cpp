@@ -7,13 +7,35 @@
 #include "ui/uWait.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 const QString TextoIndique = QStringLiteral("INDIQUE O SERVIDOR");
+}
+
+QString NomeServidor(const QString &texto)
+{
+    QString nome = texto.trimmed();
+    // A server of the list has two leading backslashes; a typed name may have them or not.
+    if (nome.startsWith(QLatin1String("\\\\")))
+        nome = nome.mid(2, 100);
+    else
+        nome = nome.left(100);
+    if (nome.isEmpty())
+        return {};
+    // The name goes in front of ":<drive>\...": nothing in it may end the host part or make it
+    // a path (a share, a port, a second colon).
+    for (const QChar c : nome) {
+        if (c.isSpace() || c.category() == QChar::Other_Control || QStringLiteral("\\/:*?\"<>|").contains(c))
+            return {};
+    }
+    return nome.toUpper();
 }
 
 TfrmCaminhoServer::TfrmCaminhoServer(QWidget *owner) : QDialog(owner)
@@ -28,10 +50,13 @@ TfrmCaminhoServer::TfrmCaminhoServer(QWidget *owner) : QDialog(owner)
     layout->addWidget(new QLabel(QStringLiteral("Especifique o servidor"), this));
     cbServidor = new QComboBox(this);
     cbServidor->setObjectName(QStringLiteral("cbServidor"));
-    cbServidor->setEditable(false);
+    // Where the network offers no list of its servers, the clerk types the server's name.
+    cbServidor->setEditable(true);
+    cbServidor->setInsertPolicy(QComboBox::NoInsert);
     cbServidor->setMinimumWidth(320);
     cbServidor->addItem(TextoIndique);
     cbServidor->setCurrentIndex(0);
+    cbServidor->installEventFilter(this);
     layout->addWidget(cbServidor);
 
     layout->addWidget(new QLabel(QStringLiteral("O banco de dados está instalado em qual drive do servidor?"), this));
@@ -59,6 +84,15 @@ TfrmCaminhoServer::TfrmCaminhoServer(QWidget *owner) : QDialog(owner)
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmCaminhoServer::btnOKClick);
     connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);  // Escape does the same
+}
+
+bool TfrmCaminhoServer::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // Typing over "INDIQUE O SERVIDOR" replaces it.
+    if (objeto == cbServidor && evento->type() == QEvent::FocusIn
+        && cbServidor->currentText().contains(QStringLiteral("INDIQUE O")))
+        QTimer::singleShot(0, cbServidor->lineEdit(), &QLineEdit::selectAll);
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void TfrmCaminhoServer::showEvent(QShowEvent *event)
@@ -98,8 +132,15 @@ void TfrmCaminhoServer::btnOKClick()
         cbServidor->setCurrentIndex(cbServidor->count() > 0 ? 0 : -1);
         return;
     }
-    TConf.CaminhoServer = selecionado.mid(2, 100) + QLatin1Char(':') + cbDrive->currentText()
-        + QStringLiteral("\\KYV\\Tavolin\\Tavolin.fdb");
+    // Nothing chosen or typed (the list may be empty), or a name that is no server's: nothing is
+    // stored and the dialog stays open.
+    const QString nome = NomeServidor(selecionado);
+    if (nome.isEmpty()) {
+        Aviso(QStringLiteral("Por favor, especifique um servidor válido"), true);
+        cbServidor->setFocus();
+        return;
+    }
+    TConf.CaminhoServer = nome + QLatin1Char(':') + cbDrive->currentText() + QStringLiteral("\\KYV\\Tavolin\\Tavolin.fdb");
     // The chosen location has exactly the form of a database string: the connection uses it too.
     TConf.DB = TConf.CaminhoServer;
     accept();

@@ -32,10 +32,16 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     bool m_carregado = false;
 };
+
+// The server's name in a text of the server list, chosen or typed: without the two leading
+// backslashes, at most 100 characters, in upper case. Empty when there is none, or when the text
+// cannot be a server's name (blanks, a path, a drive, a port).
+QString NomeServidor(const QString &texto);
 
 // Depth-first walk from `pai` (the root when null): every resource whose display type matches
 // the filter (any, without one) is appended to `lista` by its remote name, and every container is

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include <algorithm>
+
 #include "CampoInteiro.h"
 #include "Carimbo.h"
 #include "config/Configuracao.h"
@@ -23,16 +25,17 @@ TFrmResolucao::TFrmResolucao(QWidget *parent) : QDialog(parent)
                                        "transferência. O valor padrão é 150."),
                         this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(31, 16, 217, 45);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setWordWrap(true);
     Label2 = new QLabel(QStringLiteral("Resolução:"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->move(59, 80);
-    Label2->adjustSize();
     Resolucao = new CampoInteiro(72, 600, this);
     Resolucao->setObjectName(QStringLiteral("Resolucao"));
-    Resolucao->setGeometry(116, 77, 65, 22);
+    // Under a style sheet the labels would not take the window's font from it: each gets it, so
+    // the text is measured and drawn in the same face.
+    for (QLabel *rotulo : {Label1, Label2})
+        rotulo->setFont(fonte);
+    Posiciona();
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -52,6 +55,26 @@ TFrmResolucao::TFrmResolucao(QWidget *parent) : QDialog(parent)
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmResolucao::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmResolucao::Posiciona()
+{
+    // The text keeps its place where the font is Tahoma's width; with a wider face (Tahoma's
+    // stand-in on Linux) it takes the window's width, and grows downwards until its last line
+    // ("150.") shows, the field's row moving down with it.
+    int esquerda = 31;
+    int largura = 217;
+    if (Label1->heightForWidth(largura) > 45) {
+        esquerda = 16;
+        largura = 279 - 2 * esquerda;
+    }
+    const int altura = std::max(45, Label1->heightForWidth(largura));
+    Label1->setGeometry(esquerda, 16, largura, altura);
+    const int topoCampo = std::max(77, 16 + altura + 6);
+    Resolucao->setGeometry(116, topoCampo, 65, 22);
+    // "Resolução:" ends a little before the field, however wide the face draws it.
+    Label2->adjustSize();
+    Label2->move(std::min(59, 116 - 6 - Label2->width()), topoCampo + 3);
 }
 
 void TFrmResolucao::showEvent(QShowEvent *e)

@@ -24,6 +24,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+
+private:
+    void Posiciona();
 };
 
 // The main window's "Resolução do selo" (MnuResolucaoClick): opens the dialog modally for one use,

@@ -9,8 +9,10 @@
 #include <QSaveFile>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -95,8 +97,13 @@ QString RemoveCaractere(QChar c, const QString &texto)
 void Aguarda(quint32 milissegundos)
 {
     inicioEspera = plataforma::ContadorMs();
-    // Unsigned difference: a wrap of the counter does no harm.
-    while (quint32(plataforma::ContadorMs() - inicioEspera.load()) < milissegundos) {
+    // Unsigned difference: a wrap of the counter does no harm. The thread sleeps for what is
+    // left instead of reading the counter in a loop, so a wait costs no processor time.
+    for (;;) {
+        const quint32 passados = plataforma::ContadorMs() - inicioEspera.load();
+        if (passados >= milissegundos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(milissegundos - passados));
     }
 }
 

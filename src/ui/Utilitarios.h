@@ -14,7 +14,7 @@ QString FormataNumero(int decimais, double valor);
 QString FormataNumero(int decimais, double valor, const QLocale &local);
 // The text without any occurrence of the character.
 QString RemoveCaractere(QChar c, const QString &texto);
-// Busy wait on the millisecond tick counter; the calling thread processes nothing meanwhile.
+// Waits on the millisecond tick counter, asleep; the calling thread processes nothing meanwhile.
 void Aguarda(quint32 milissegundos);
 // Copies the whole source over the destination; true when every byte of the source was written.
 // The destination is replaced at once (a new file renamed over it) with the source's permissions;

@@ -4,10 +4,13 @@
 #include "ui/JanelaPrincipal.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 
 TFrmWait::TFrmWait(QWidget *dono)
     : QWidget(dono, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool |
@@ -38,9 +41,10 @@ TFrmWait::TFrmWait(QWidget *dono)
     fonte.setPixelSize(19);
     fonte.setBold(true);
     msg->setFont(fonte);
-    // Its own style sheet wins over any theme's, so the text stays red and bold.
+    // Its own style sheet wins over any theme's, so the text stays red and bold; a red dark
+    // enough to read on the white panel.
     msg->setStyleSheet(QStringLiteral(
-        "QLabel#msg { color: #FF0000; font-family: \"Arial\"; font-size: 19px; font-weight: bold; "
+        "QLabel#msg { color: #C00000; font-family: \"Arial\"; font-size: 19px; font-weight: bold; "
         "background: transparent; }"));
 }
 
@@ -61,6 +65,26 @@ namespace {
 QPointer<TFrmWait> janela;
 int vezesMostrada = 0;
 
+// The caller goes on without returning to the event loop, so the notice must be on screen before
+// this returns. One pass over the pending events is not enough under X11: the window can be drawn
+// only once the window manager has mapped it and the server has exposed it, which takes a few
+// round trips. So: wait for that (a bounded time; the clerk's input and the timers wait too, so no
+// other handler runs meanwhile), then paint it at once and make sure the server has the drawing.
+void PintaAgora(QWidget *w)
+{
+    constexpr auto semEntradaNemTimers = QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers;
+    const QDeadlineTimer prazo(1500);
+    QCoreApplication::processEvents(semEntradaNemTimers);
+    while (!(w->windowHandle() && w->windowHandle()->isExposed()) && !prazo.hasExpired()) {
+        QThread::msleep(5);
+        QCoreApplication::processEvents(semEntradaNemTimers);
+    }
+    w->repaint();
+    // Pending events once, as before; then a round trip to the window server, so the drawing has
+    // reached the screen and not only the connection.
+    QGuiApplication::sync();
+}
+
 }  // namespace
 
 void MostraEspera(const QString &texto)
@@ -75,8 +99,7 @@ void MostraEspera(const QString &texto)
     janela->show();
     janela->raise();
     ++vezesMostrada;
-    // Painted now, before the caller goes on without returning to the event loop.
-    QCoreApplication::processEvents();
+    PintaAgora(janela);
 }
 
 void FechaEspera()

@@ -17,6 +17,7 @@
 #include "ui/uDispMsg.h"
 
 #include <QAbstractButton>
+#include <QRadioButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -31,6 +32,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyleOptionFrame>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -215,7 +217,7 @@ private slots:
         QTest::newRow("BtnClip") << QStringLiteral("BtnClip") << QRect(14, 83, 149, 32);
         QTest::newRow("BtnPrn") << QStringLiteral("BtnPrn") << QRect(183, 83, 149, 32);
         QTest::newRow("CB_Atos") << QStringLiteral("CB_Atos") << QRect(14, 139, 318, 24);
-        QTest::newRow("ED_Livro") << QStringLiteral("ED_Livro") << QRect(14, 188, 85, 24);
+        QTest::newRow("ED_Livro") << QStringLiteral("ED_Livro") << QRect(14, 188, 105, 24);
         QTest::newRow("ED_Folha") << QStringLiteral("ED_Folha") << QRect(149, 188, 53, 24);
         QTest::newRow("ED_Termo") << QStringLiteral("ED_Termo") << QRect(251, 188, 81, 24);
         QTest::newRow("BtnSelaLivro") << QStringLiteral("BtnSelaLivro") << QRect(14, 224, 110, 35);
@@ -260,7 +262,8 @@ private slots:
         QCOMPARE(j.BtnSelaCert->text(), QStringLiteral("C&ertidão"));
         QCOMPARE(j.RG_Cobranca->title(), QStringLiteral(" Cobrança "));
         QCOMPARE(j.RG_LocalPrnLivro->title(), QStringLiteral(" Local da Impressão - Livro "));
-        QCOMPARE(j.RG_LocalPrnCert->item(3)->text(), QStringLiteral("Posição predefinida &4"));
+        QCOMPARE(j.RG_LocalPrnLivro->item(3)->text(), QStringLiteral("Posição predefinida &4"));
+        QCOMPARE(j.RG_LocalPrnCert->item(3)->text(), QStringLiteral("Posição predefinida 4 (&8)"));
         QCOMPARE(j.RG_Cobranca->itemIndex(), 0);
         QVERIFY(j.BtnClip->isChecked() && !j.BtnPrn->isChecked());
         QVERIFY(j.lblTraslado->isHidden() && j.img->isHidden() && j.BtnAtu->isHidden());
@@ -268,13 +271,18 @@ private slots:
         QCOMPARE(j.BtnCfgResolucao->toolTip(), QStringLiteral("Muda a resolução do selo que é criado na área de transferência"));
         QCOMPARE(j.BtnAtu->toolTip(), QStringLiteral("Existe uma nova versão do sistema!\rClique aqui para atualizar..."));
         QVERIFY(j.PainelStatus->text().startsWith(QLatin1Char(' ')));
-        // The two coloured captions keep their colour under a dark theme.
-        Temas::DefineTema(QStringLiteral("Auric"));
-        j.ensurePolished();
-        j.lblUsuario->ensurePolished();
-        j.lblTraslado->ensurePolished();
-        QCOMPARE(j.lblUsuario->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-        QCOMPARE(j.lblTraslado->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        // The two coloured captions stay blue and red under every theme, in the shade that reads
+        // on its background (how well is the themes' test's business).
+        for (const QString &tema : Temas::Disponiveis() + QStringList{Temas::Windows}) {
+            Temas::DefineTema(tema);
+            j.lblUsuario->ensurePolished();
+            j.lblTraslado->ensurePolished();
+            const QColor azul = j.lblUsuario->palette().color(QPalette::WindowText);
+            const QColor vermelho = j.lblTraslado->palette().color(QPalette::WindowText);
+            QVERIFY2(azul.blue() > azul.red() + 60 && azul.blue() > azul.green() + 40, qPrintable(tema + QLatin1Char(' ') + azul.name()));
+            QVERIFY2(vermelho.red() > 2 * vermelho.green() && vermelho.red() > 2 * vermelho.blue() && vermelho.red() > 150,
+                     qPrintable(tema + QLatin1Char(' ') + vermelho.name()));
+        }
         Temas::DefineTema(QStringLiteral("Iceberg Classico"));
     }
 
@@ -411,7 +419,7 @@ private slots:
         QCOMPARE(valorIni(QStringLiteral("Janela"), QStringLiteral("Tema")), QStringLiteral("Auric"));
         j->MnuTema0->trigger();
         QCOMPARE(Temas::Atual(), QStringLiteral("Windows"));
-        QVERIFY(qApp->styleSheet().isEmpty());
+        QCOMPARE(qApp->styleSheet(), Temas::FolhaAspectoSimples());
         QVERIFY(j->MnuTema0->isChecked());
         for (QAction *a : j->MnuTemas)
             QVERIFY(!a->isChecked());
@@ -423,7 +431,7 @@ private slots:
     {
         escreveIni(QStringLiteral("Windows"));
         TMainFrm *j = abre();
-        QVERIFY(qApp->styleSheet().isEmpty());
+        QCOMPARE(qApp->styleSheet(), Temas::FolhaAspectoSimples());
         QVERIFY(j->MnuTema0->isChecked());
         QVERIFY(CaixaMensagemTeste::Registros().isEmpty());
     }
@@ -508,6 +516,143 @@ private slots:
         // Whatever reaches the window afterwards, nothing is written.
         j->close();
         QCOMPARE(conteudoIni(), antes);
+    }
+
+    // Tab walks the window with the delivery mode in it, and enters each choice group at its
+    // chosen item (also a choice made in code, as the settings make it), leaving it with the next Tab.
+    void tabulacao()
+    {
+        TMainFrm *j = abre();
+        j->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(j));
+        j->BtnPrn->click();
+        j->RG_Cobranca->item(2)->click();
+        j->RG_LocalPrnLivro->setItemIndex(3);
+        j->RG_LocalPrnCert->setItemIndex(1);
+        j->BtnSelaLivro->setFocus();
+        QCOMPARE(QApplication::focusWidget(), j->BtnSelaLivro);
+        QList<QWidget *> visitados;
+        for (int i = 0; i < 9; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visitados.append(QApplication::focusWidget());
+        }
+        const QList<QWidget *> esperados{j->BtnSelaCert, j->RG_Cobranca->item(2), j->RG_LocalPrnLivro->item(3),
+                                         j->RG_LocalPrnCert->item(1), j->BtnPrn, j->CB_Atos, j->ED_Livro,
+                                         j->ED_Folha, j->ED_Termo};
+        const auto nomes = [](const QList<QWidget *> &ws) {
+            QStringList n;
+            for (QWidget *w : ws)
+                n << (w ? w->objectName() + QLatin1Char('/') + (qobject_cast<QAbstractButton *>(w) ? qobject_cast<QAbstractButton *>(w)->text() : QString()) : QStringLiteral("null"));
+            return n;
+        };
+        QCOMPARE(nomes(visitados), nomes(esperados));
+        // The delivery mode is one stop too, at the chosen button; an arrow chooses the other one
+        // (and writes the settings), which then is the stop.
+        j->BtnPrn->setFocus();
+        QTest::keyClick(j->BtnPrn, Qt::Key_Left);
+        QTRY_VERIFY(j->BtnClip->isChecked() && !j->BtnPrn->isChecked());
+        QCOMPARE(QApplication::focusWidget(), j->BtnClip);
+        QCOMPARE(valorIni(QStringLiteral("GERAL"), QStringLiteral("UsaAreaTransf")), QStringLiteral("1"));
+        j->CB_Atos->setFocus();
+        QTest::keyClick(j->CB_Atos, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), j->BtnClip);
+        // A choice made in code (the settings at start-up) moves the stop as well.
+        j->defineUsaAreaTransferencia(false);
+        j->CB_Atos->setFocus();
+        QTest::keyClick(j->CB_Atos, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), j->BtnPrn);
+    }
+
+    // Each preset group has keys of its own: Alt+1 to Alt+4 the book's, Alt+5 to Alt+8 the
+    // certificate's; each chooses its preset and runs the group's handler.
+    void aceleradoresDosPresets_data()
+    {
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<bool>("livro");
+        QTest::addColumn<int>("indice");
+        QTest::newRow("Alt+1") << int(Qt::Key_1) << true << 0;
+        QTest::newRow("Alt+2") << int(Qt::Key_2) << true << 1;
+        QTest::newRow("Alt+4") << int(Qt::Key_4) << true << 3;
+        QTest::newRow("Alt+5") << int(Qt::Key_5) << false << 0;
+        QTest::newRow("Alt+7") << int(Qt::Key_7) << false << 2;
+        QTest::newRow("Alt+8") << int(Qt::Key_8) << false << 3;
+    }
+    void aceleradoresDosPresets()
+    {
+        QFETCH(int, tecla);
+        QFETCH(bool, livro);
+        QFETCH(int, indice);
+        TMainFrm *j = abre();
+        j->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(j));
+        TConf.SeloX = {11, 22, 33, 44};
+        j->RG_LocalPrnLivro->setItemIndex(2);
+        j->RG_LocalPrnCert->setItemIndex(1);
+        j->ED_Livro->setFocus();
+        QTest::keyClick(j->ED_Livro, Qt::Key(tecla), Qt::AltModifier);
+        TRadioGroup *grupo = livro ? j->RG_LocalPrnLivro : j->RG_LocalPrnCert;
+        TRadioGroup *outro = livro ? j->RG_LocalPrnCert : j->RG_LocalPrnLivro;
+        // A mnemonic clicks its button after a short press animation.
+        QTRY_COMPARE(grupo->itemIndex(), indice);
+        QCOMPARE(outro->itemIndex(), livro ? 1 : 2);
+        // The handler ran: the current position is the preset's.
+        QCOMPARE(livro ? TConf.PosiSeloLX : TConf.PosiSeloCX, TConf.SeloX[size_t(indice)]);
+        // The captions keep the preset's number.
+        QVERIFY(grupo->item(indice)->text().contains(QString::number(indice + 1)));
+    }
+
+    // After a new login the clerk types the next book at once.
+    void focoNoLivroAposNovoLogin()
+    {
+        TMainFrm *j = abre();
+        j->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(j));
+        j->CB_Atos->setFocus();
+        auto vigia = respondeLogin(true);
+        QTest::keyClick(j->CB_Atos, Qt::Key_F6);
+        QTRY_VERIFY(vigia->executada);
+        QVERIFY(j->ComSenha);
+        // The field that has the focus when the window is active again.
+        QCOMPARE(j->focusWidget(), j->ED_Livro);
+    }
+
+    // The book field shows all ten characters it takes (ten of its widest digit, or ten of an
+    // average capital), in every look.
+    void livroMostraDezCaracteres_data()
+    {
+        QTest::addColumn<QString>("aspecto");
+        for (const QString &a : QStringList{Temas::Windows} + Temas::Disponiveis())
+            QTest::newRow(qPrintable(a)) << a;
+    }
+    void livroMostraDezCaracteres()
+    {
+        QFETCH(QString, aspecto);
+        Temas::DefineTema(aspecto);
+        const auto volta = qScopeGuard([] { Temas::DefineTema(QStringLiteral("Iceberg Classico")); });
+        TMainFrm j;
+        QLineEdit *livro = j.ED_Livro;
+        livro->ensurePolished();
+        QStyleOptionFrame opcao;
+        opcao.initFrom(livro);
+        opcao.rect = livro->rect();
+        opcao.lineWidth = livro->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcao, livro);
+        opcao.midLineWidth = 0;
+        opcao.state |= QStyle::State_Sunken;
+        const QRect conteudo = livro->style()->subElementRect(QStyle::SE_LineEditContents, &opcao, livro);
+        const QMargins margens = livro->textMargins();
+        // QLineEdit keeps 2 pixels free at each side of its text.
+        const int livre = conteudo.width() - margens.left() - margens.right() - 4;
+        const QFontMetrics medida(livro->font());
+        int digito = 0;
+        for (char c = '0'; c <= '9'; ++c)
+            digito = std::max(digito, medida.horizontalAdvance(QLatin1Char(c)));
+        QVERIFY2(10 * digito <= livre, qPrintable(QStringLiteral("%1 for %2").arg(livre).arg(10 * digito)));
+        const QString maiusculas = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        const double media = medida.horizontalAdvance(maiusculas) / double(maiusculas.size());
+        QVERIFY2(10 * media <= livre, qPrintable(QStringLiteral("%1 for %2").arg(livre).arg(10 * media)));
+        QCOMPARE(livro->maxLength(), 10);
+        // It still ends before the page field's label.
+        QVERIFY(livro->geometry().right() < j.LblFolha->x());
     }
 
     // "Logout" then a cancelled login: the previous user shows again, and the next activation

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHash>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -170,7 +171,8 @@ private slots:
             unidades << QStringLiteral("%1:").arg(QLatin1Char(c));
         QCOMPARE(itens(dlg.cbDrive), unidades);
         QCOMPARE(dlg.cbDrive->currentText(), QStringLiteral("C:"));
-        QVERIFY(!dlg.cbServidor->isEditable());
+        // A name can be typed into the server list.
+        QVERIFY(dlg.cbServidor->isEditable());
         QVERIFY(dlg.btnOK->isDefault());
         QCOMPARE(dlg.btnOK->text(), QStringLiteral("OK"));
         QCOMPARE(dlg.btnCancela->text(), QStringLiteral("Cancela"));
@@ -224,13 +226,82 @@ private slots:
         QCOMPARE(dlg.cbServidor->currentIndex(), -1);
         QVERIFY(TConf.CaminhoServer.isEmpty());
 
-        // The empty selection is accepted as it is.
+        // The empty selection is no server: the same warning, nothing stored, the dialog stays.
         dlg.btnOK->click();
-        QCOMPARE(DispMsgTeste::Perguntas().size(), 1);
+        QCOMPARE(DispMsgTeste::Perguntas().size(), 2);
+        QCOMPARE(DispMsgTeste::Perguntas().last().texto, QStringLiteral("Por favor, especifique um servidor válido"));
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QVERIFY(TConf.CaminhoServer.isEmpty());
+        QVERIFY(TConf.DB.isEmpty());
+        QVERIFY(!QFile::exists(m_ini));
+
+        // The clerk types the server's name instead: Enter confirms it.
+        dlg.cbServidor->lineEdit()->setFocus();
+        QTest::keyClicks(dlg.cbServidor->lineEdit(), QStringLiteral("srvdados"));
+        QTest::keyClick(dlg.cbServidor->lineEdit(), Qt::Key_Return);
+        QCOMPARE(DispMsgTeste::Perguntas().size(), 2);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QVERIFY(!dlg.isVisible());
-        QCOMPARE(TConf.CaminhoServer, QStringLiteral(":F:\\KYV\\Tavolin\\Tavolin.fdb"));
-        QCOMPARE(TConf.DB, QStringLiteral(":F:\\KYV\\Tavolin\\Tavolin.fdb"));
+        QCOMPARE(TConf.CaminhoServer, QStringLiteral("SRVDADOS:F:\\KYV\\Tavolin\\Tavolin.fdb"));
+        QCOMPARE(TConf.DB, QStringLiteral("SRVDADOS:F:\\KYV\\Tavolin\\Tavolin.fdb"));
+    }
+
+    // Typing over the first line replaces it: the focus selects "INDIQUE O SERVIDOR" whole.
+    void digitaSobreIndique()
+    {
+        m_rede.niveis.clear();
+        TfrmCaminhoServer dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QCOMPARE(dlg.cbServidor->currentText(), QStringLiteral("INDIQUE O SERVIDOR"));
+        dlg.btnOK->setFocus();
+        QTest::mouseClick(dlg.cbServidor->lineEdit(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_COMPARE(dlg.cbServidor->lineEdit()->selectedText(), QStringLiteral("INDIQUE O SERVIDOR"));
+        QTest::keyClicks(dlg.cbServidor->lineEdit(), QStringLiteral("cartorio01"));
+        dlg.btnOK->click();
+        QVERIFY(DispMsgTeste::Perguntas().isEmpty());
+        QCOMPARE(TConf.CaminhoServer, QStringLiteral("CARTORIO01:C:\\KYV\\Tavolin\\Tavolin.fdb"));
+    }
+
+    // What the server list's text gives as the server's name.
+    void nomeServidor_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("da lista") << "\\\\SERVIDOR" << "SERVIDOR";
+        QTest::newRow("digitado") << "servidor" << "SERVIDOR";
+        QTest::newRow("digitado com barras") << "\\\\srv-01" << "SRV-01";
+        QTest::newRow("com ponto") << " srv.cartorio.local " << "SRV.CARTORIO.LOCAL";
+        QTest::newRow("vazio") << "" << "";
+        QTest::newRow("só as barras") << "\\\\" << "";
+        QTest::newRow("em branco") << "   " << "";
+        QTest::newRow("com espaço") << "MEU SERVIDOR" << "";
+        QTest::newRow("compartilhamento") << "\\\\SERVIDOR\\KYV" << "";
+        QTest::newRow("unidade") << "SERVIDOR:D" << "";
+        QTest::newRow("porta") << "SERVIDOR/3051" << "";
+        QTest::newRow("caminho") << "C:\\KYV" << "";
+        QTest::newRow("cortado em 100") << QString(120, QLatin1Char('a')) << QString(100, QLatin1Char('A'));
+    }
+    void nomeServidor()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, nome);
+        QCOMPARE(NomeServidor(texto), nome);
+    }
+
+    // A typed text that cannot be a server's name is refused like the empty one.
+    void okComNomeInvalido()
+    {
+        TfrmCaminhoServer dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.cbServidor->setEditText(QStringLiteral("SERVIDOR:C:\\OUTRO\\banco.fdb|"));
+        dlg.btnOK->click();
+        QCOMPARE(DispMsgTeste::Perguntas().size(), 1);
+        QVERIFY(dlg.isVisible());
+        QVERIFY(TConf.CaminhoServer.isEmpty());
+        QCOMPARE(dlg.cbServidor->count(), 7);  // the first line stays: it was not selected
     }
 
     void okEmIndiqueSelecionaOProximo()

@@ -55,11 +55,10 @@ private slots:
         QCOMPARE(d.font().pixelSize(), 11);
         QCOMPARE(d.Label1->text(), QString::fromUtf8("Especifique a resolu\u00e7\u00e3o do celo que ser\u00e1 gerado para a "
                                                      "\u00e1rea de transfer\u00eancia. O valor padr\u00e3o \u00e9 150."));
-        QCOMPARE(d.Label1->geometry(), QRect(31, 16, 217, 45));
         QVERIFY(d.Label1->wordWrap());
         QCOMPARE(d.Label2->text(), QString::fromUtf8("Resolu\u00e7\u00e3o:"));
-        QCOMPARE(d.Label2->pos(), QPoint(59, 80));
-        QCOMPARE(d.Resolucao->geometry(), QRect(116, 77, 65, 22));
+        QCOMPARE(d.Resolucao->size(), QSize(65, 22));
+        QCOMPARE(d.Resolucao->x(), 116);
         QCOMPARE(d.Resolucao->minimo(), 72);
         QCOMPARE(d.Resolucao->maximo(), 600);
         QCOMPARE(d.BitBtn1->text(), QStringLiteral("OK"));
@@ -70,6 +69,36 @@ private slots:
         QCOMPARE(d.Panel1->geometry(), QRect(0, 124, 279, 60));
         QCOMPARE(d.objectName(), QStringLiteral("FrmResolucao"));
         QCOMPARE(d.Resolucao->objectName(), QStringLiteral("Resolucao"));
+    }
+
+    // Every text shows whole at the program's fonts, with or without a theme's style sheet: the
+    // explanation down to its last line ("150."), and "Resolução:" not covered by the field.
+    void textosVisiveis_data()
+    {
+        QTest::addColumn<QString>("folha");
+        QTest::newRow("aspecto do sistema") << QString();
+        QTest::newRow("com tema") << QStringLiteral("QWidget { color: #202020; } QSpinBox { padding: 1px 15px 1px 3px; }");
+    }
+    void textosVisiveis()
+    {
+        QFETCH(QString, folha);
+        qApp->setStyleSheet(folha);
+        TFrmResolucao d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const QRect texto = d.Label1->geometry();
+        const QRect rotulo(d.Label2->pos(), d.Label2->sizeHint());
+        const QRect campo = d.Resolucao->geometry();
+        qApp->setStyleSheet(QString());
+        QVERIFY2(d.Label1->heightForWidth(texto.width()) <= texto.height(),
+                 qPrintable(QStringLiteral("needs %1, has %2").arg(d.Label1->heightForWidth(texto.width())).arg(texto.height())));
+        QVERIFY(d.rect().contains(texto));
+        QVERIFY(!rotulo.intersects(campo));
+        QVERIFY(rotulo.right() < campo.left());
+        QVERIFY(rotulo.left() >= 0);
+        QVERIFY(!texto.intersects(campo) && !texto.intersects(rotulo));
+        QVERIFY(campo.bottom() < d.Panel1->y());
+        QVERIFY(rotulo.bottom() < d.Panel1->y());
     }
 
     void ok_data()

@@ -148,6 +148,20 @@ private slots:
         QVERIFY2(relogio.elapsed() >= 24, qPrintable(QString::number(relogio.elapsed())));
     }
 
+    // The wait leaves the processor to others: the thread gives it up of its own accord, which a
+    // loop reading the counter never does.
+    void aguardaNaoOcupaOProcessador()
+    {
+        const auto trocasVoluntarias = [] {
+            rusage uso{};
+            getrusage(RUSAGE_THREAD, &uso);
+            return uso.ru_nvcsw;
+        };
+        const long antes = trocasVoluntarias();
+        Aguarda(60);
+        QVERIFY(trocasVoluntarias() > antes);
+    }
+
     void copiaArquivo_data()
     {
         QTest::addColumn<QByteArray>("origem");

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 // Counts the pixels of the image that are clearly of the colour.
@@ -115,9 +117,26 @@ private slots:
         const QImage img = EsperaTeste::Janela()->msg->grab().toImage();
         qApp->setStyleSheet(QString());
         FechaEspera();
-        QVERIFY(pixelsDaCor(img, Qt::red) > 20);
+        QVERIFY(pixelsDaCor(img, QColor(192, 0, 0)) > 20);
         QCOMPARE(pixelsDaCor(img, Qt::blue), 0);
         QCOMPARE(EsperaTeste::Janela()->msg->font().pixelSize(), 19);
+    }
+
+    // The red text reads on the white panel: a contrast of at least 4.5:1.
+    void legivel()
+    {
+        MostraEspera(QStringLiteral("EXAMINANDO..."));
+        TFrmWait *w = EsperaTeste::Janela();
+        const QColor texto = w->msg->palette().color(QPalette::WindowText);
+        const QColor fundo = w->painel->palette().color(QPalette::Window);
+        FechaEspera();
+        const auto luminancia = [](const QColor &c) {
+            const auto canal = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * canal(c.redF()) + 0.7152 * canal(c.greenF()) + 0.0722 * canal(c.blueF());
+        };
+        const double contraste = (luminancia(fundo) + 0.05) / (luminancia(texto) + 0.05);
+        QVERIFY2(contraste >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3").arg(texto.name(), fundo.name()).arg(contraste)));
+        QVERIFY(texto.red() > 150 && texto.green() < 60 && texto.blue() < 60);
     }
 
     // A text wider than the line is cut at the edges, on one line.
