@@ -4,6 +4,10 @@
 #include "app/uMain.h"
 #include "ui/ErroGeral.h"
 
+#if defined(Q_OS_UNIX)
+#include "app/SinaisFim.h"
+#endif
+
 TAplicacao::TAplicacao(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool TAplicacao::notify(QObject *receptor, QEvent *evento)
@@ -22,9 +26,16 @@ int ExecutaPrograma(TAplicacao &app)
     // The title of the plain message boxes. Set as the application's name, not its display name:
     // on X11 Qt appends a display name to every window's caption.
     app.setApplicationName(QStringLiteral("Tavoli - Nerix Sistemas"));
+    // Before the main window attaches the database: the signals are ours from the start.
+#if defined(Q_OS_UNIX)
+    SinaisFim sinais;
+#endif
     TMainFrm principal;
     QObject::connect(&principal, &TMainFrm::fimDoPrograma, &app, [] { QCoreApplication::exit(0); },
                      Qt::QueuedConnection);
+#if defined(Q_OS_UNIX)
+    QObject::connect(&sinais, &SinaisFim::fimPedido, &principal, &TMainFrm::FimOrdenado);
+#endif
     // The print window is built at its first use, not here: a start asks nothing of the printers.
     principal.show();
     return app.exec();

@@ -21,12 +21,15 @@
 #include "ui/ErroGeral.h"
 #include "ui/JanelaPrincipal.h"
 #include "ui/Utilitarios.h"
+#include "ui/uDispMsg.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCollator>
 #include <QComboBox>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QAbstractItemView>
@@ -39,6 +42,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -490,7 +494,10 @@ void TMainFrm::FormShow()
 
 void TMainFrm::FormActivate()
 {
-    if (ComSenha || m_encerrando || m_emAtivacao || !m_mostrado)
+    if (ComSenha || m_encerrando || m_fimPedido || m_emAtivacao || !m_mostrado)
+        return;
+    // Never a login on top of an open question or window: the window in front keeps the clerk.
+    if (QApplication::activeModalWidget())
         return;
     m_emAtivacao = true;
     struct Fim {
@@ -500,7 +507,9 @@ void TMainFrm::FormActivate()
 
     MnuLogoutClick();
     if (!ComSenha) {
-        EncerraPrograma();
+        // A login closed by the end asked from outside: the orderly end goes on.
+        if (!m_fimPedido)
+            EncerraPrograma();
         return;
     }
     AplicaTema();
@@ -529,6 +538,48 @@ void TMainFrm::EncerraPrograma()
     // the event loop once the current handler has returned.
     m_encerrando = true;
     emit fimDoPrograma();
+}
+
+void TMainFrm::FimOrdenado()
+{
+    if (m_fimPedido)
+        return;
+    m_fimPedido = true;
+    // The open question answers as a close would (no), and no new question opens.
+    EncerraPerguntas();
+    QTimer::singleShot(0, this, [this] { ConcluiFim(); });
+}
+
+void TMainFrm::ConcluiFim()
+{
+    if (m_encerrando) {
+        // An early end was already under way (nothing to write).
+        QCoreApplication::exit(0);
+        return;
+    }
+    // Wait until the command under way has finished (its seal confirmed or handed back) and
+    // every modal window has closed; closing them answers as their Escape would.
+    const bool ocupado = !m_mostrado || m_emComando > 0 || QThread::currentThread()->loopLevel() > 1
+                         || QApplication::activeModalWidget() || QApplication::activePopupWidget();
+    // Something that will not let go (a window of another kind stuck in its own loop) does not
+    // keep the program alive: after 10 s it ends all the same.
+    if (ocupado && ++m_esperasFim < 500) {
+        EncerraPerguntas();
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
+        // Ended, not asked to close: a window that asks before closing (the login's "Deseja
+        // sair do sistema agora?") would otherwise stay open on the question's no.
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this) {
+            if (auto *dialogo = qobject_cast<QDialog *>(modal))
+                dialogo->done(QDialog::Rejected);
+            else
+                modal->close();
+        }
+        QTimer::singleShot(20, this, [this] { ConcluiFim(); });
+        return;
+    }
+    close();
+    QCoreApplication::exit(0);
 }
 
 void TMainFrm::closeEvent(QCloseEvent *evento)
@@ -594,14 +645,37 @@ void TMainFrm::MnuTema0Click()
 
 // ---- Commands ----
 
+namespace {
+// Marks a seal command under way: the orderly end waits for it.
+struct EmComando {
+    int &n;
+    explicit EmComando(int &contador) : n(contador) { ++n; }
+    ~EmComando() { --n; }
+};
+}  // namespace
+
 void TMainFrm::BtnSelaLivroClick()
 {
+    const EmComando marca(m_emComando);
     SelaLivro(*this, SeloAtual);
 }
 
 void TMainFrm::BtnSelaCertClick()
 {
+    const EmComando marca(m_emComando);
     SelaCertidao(*this, SeloAtual);
+}
+
+bool TMainFrm::confereLogin()
+{
+    if (m_encerrando || m_fimPedido)
+        return false;
+    if (ComSenha)
+        return true;
+    // Nobody logged in (a logout whose login was cancelled): the login the window's activation
+    // would have asked for; the command itself does not run.
+    FormActivate();
+    return false;
 }
 
 bool TMainFrm::RegistraAto()

@@ -34,6 +34,9 @@ public:
     void FormClose();
     void MnuLogoutClick();
     void Sair1Click();
+    // The end asked from outside (a signal, the session's end): every open question and modal
+    // window closed as no, the command under way finished, then FormClose and the end.
+    void FimOrdenado();
 
     // Commands.
     void BtnSelaLivroClick();
@@ -127,6 +130,7 @@ public:
     void definePosicaoJanela(const QPoint &pos) override;
 
     // JanelaSelo: what the seal commands read and change.
+    bool confereLogin() override;
     void escondeTraslado() override;
     void defineTextoTraslado(const QString &texto) override;
     QString descricaoAto() const override;
@@ -162,6 +166,7 @@ private:
     void EncerraPrograma();
     // Runs the first activation once the window is on screen (or after a while without it).
     void AtivacaoInicial();
+    void ConcluiFim();
 
     bool m_mostrado = false;
     bool m_emAtivacao = false;
@@ -171,4 +176,7 @@ private:
     bool m_ativacaoInicial = false;
     bool m_colocada = false;                // the window system has placed and shown the window
     std::optional<QPoint> m_posicaoPedida;  // the position read from the settings
+    bool m_fimPedido = false;
+    int m_emComando = 0;
+    int m_esperasFim = 0;
 };

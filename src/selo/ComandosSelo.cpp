@@ -12,6 +12,10 @@
 #include <QGuiApplication>
 #include <QVariant>
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
 namespace {
 
 constexpr QChar RespostaSim = QLatin1Char('S');
@@ -42,6 +46,53 @@ bool PerguntaImprime()
     return DisplayMsg(QStringLiteral("Ponha a folha na impressora, na posição correta.\r\rImprime o selo?"),
                       QStringLiteral("Selo eletrônico"), 4, QStringLiteral("~I&Imprime~C&Cancela"), false)
            == RespostaImprime;
+}
+
+// A command may start only for a logged-in clerk whose act the database can hold; nothing is
+// drawn from the stock otherwise.
+bool PodeGerar(JanelaSelo &janela)
+{
+    if (!janela.confereLogin())
+        return false;
+    const QString problema = ConfereCamposAto(janela);
+    if (problema.isEmpty())
+        return true;
+    Aviso(problema, true);
+    return false;
+}
+
+// The seal drawn and still waiting for the clerk's confirmation. Should the process end on the
+// way without returning here (the X server gone: the toolkit then ends the program with exit()),
+// it is handed back at exit instead of staying reserved.
+QString seloPendente;
+QString usuarioPendente;
+
+void DevolvePendente()
+{
+    if (seloPendente.isEmpty())
+        return;
+    const QString selo = std::exchange(seloPendente, QString());
+    CancelaSelo(selo, usuarioPendente);
+}
+
+class Pendente {
+public:
+    explicit Pendente(const QString &selo)
+    {
+        static const bool registrado = (std::atexit(DevolvePendente), true);
+        Q_UNUSED(registrado);
+        seloPendente = selo;
+        usuarioPendente = UsuarioLogado;
+    }
+    ~Pendente() { seloPendente.clear(); }
+    Pendente(const Pendente &) = delete;
+    Pendente &operator=(const Pendente &) = delete;
+};
+
+bool PerguntaConfirma(const QString &inicio, JanelaSelo &janela, const QString &SeloAtual)
+{
+    const Pendente pendente(SeloAtual);
+    return PerguntaSimNao(PerguntaConfirmacao(inicio, janela, SeloAtual), QStringLiteral("Selo Eletrônico"));
 }
 
 // Takes the next seal. An empty stock has already been reported by ObtemSelo; a library that was
@@ -111,13 +162,44 @@ QString TextoDoErro(const std::exception &erro)
 
 }  // namespace
 
+QString ConfereCamposAto(const JanelaSelo &janela)
+{
+    struct Campo {
+        QString nome;
+        QString texto;
+        int maximo;
+        bool soDigitos;
+    };
+    // The columns' sizes; the term is a number column.
+    const Campo campos[] = {{QStringLiteral("Livro"), janela.textoLivro().trimmed(), 10, false},
+                            {QStringLiteral("Fol"), janela.textoFolha().trimmed(), 4, false},
+                            {QStringLiteral("Ato"), janela.textoTermo().trimmed(), 9, true}};
+    for (const Campo &c : campos) {
+        const QString fora = CaractereForaWin1252(c.texto);
+        if (!fora.isEmpty())
+            return QStringLiteral("O campo \"%1\" tem o caractere \"%2\", que o banco de dados não aceita.\r"
+                                  "Corrija o campo antes de gerar o selo.")
+                .arg(c.nome, fora);
+        if (c.soDigitos && !std::all_of(c.texto.begin(), c.texto.end(), [](QChar d) {
+                return d >= QLatin1Char('0') && d <= QLatin1Char('9');
+            }))
+            return QStringLiteral("O campo \"Ato\" só aceita números.\rCorrija o campo antes de gerar o selo.");
+        if (c.texto.size() > c.maximo)
+            return QStringLiteral("O campo \"%1\" tem mais de %2 caracteres.\rCorrija o campo antes de gerar o selo.")
+                .arg(c.nome)
+                .arg(c.maximo);
+    }
+    return QString();
+}
+
 void SelaLivro(JanelaSelo &janela, QString &SeloAtual)
 {
+    if (!PodeGerar(janela))
+        return;
     janela.escondeTraslado();
     if (TomaSelo(SeloAtual)) {
         bool usado = false;
-        if (PerguntaSimNao(PerguntaConfirmacao(QStringLiteral("Este livro receberá o selo "), janela, SeloAtual),
-                           QStringLiteral("Selo Eletrônico"))) {
+        if (PerguntaConfirma(QStringLiteral("Este livro receberá o selo "), janela, SeloAtual)) {
             if (janela.usaAreaTransferencia()) {
                 usado = EntregaLivroAreaTransferencia(janela, SeloAtual);
             } else if (EntregaImpressora(janela, false, SeloAtual)) {
@@ -134,11 +216,12 @@ void SelaLivro(JanelaSelo &janela, QString &SeloAtual)
 
 void SelaCertidao(JanelaSelo &janela, QString &SeloAtual)
 {
+    if (!PodeGerar(janela))
+        return;
     janela.escondeTraslado();
     if (TomaSelo(SeloAtual)) {
         bool usado = false;
-        if (PerguntaSimNao(PerguntaConfirmacao(QStringLiteral("Esta certidão receberá o selo "), janela, SeloAtual),
-                           QStringLiteral("Selo Eletrônico"))) {
+        if (PerguntaConfirma(QStringLiteral("Esta certidão receberá o selo "), janela, SeloAtual)) {
             if (janela.usaAreaTransferencia())
                 // Nothing reaches the clipboard but the picture: without it the seal is not used.
                 usado = GeraImagem(janela, QStringLiteral("CERTIDÃO"), SeloAtual);

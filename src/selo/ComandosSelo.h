@@ -12,6 +12,10 @@ public:
     // Delivery mode: BtnClip down means clipboard, otherwise printer.
     virtual bool usaAreaTransferencia() const = 0;
 
+    // True when a clerk is logged in. Otherwise the window asks for a login (as its activation
+    // would) and the command does not run: a seal is drawn only for a logged-in clerk.
+    virtual bool confereLogin() = 0;
+
     // lblTraslado and img.
     virtual void escondeTraslado() = 0;
     virtual void defineTextoTraslado(const QString &texto) = 0;
@@ -42,6 +46,10 @@ inline const QString PrefixoAreaTransferencia = QStringLiteral("Selo Eletrônico
 inline const QString BibliotecaAusente =
     QStringLiteral("A biblioteca de selos não foi carregada. Não é possível gerar selos.");
 }  // namespace TextosSelo
+
+// What is wrong with the act's fields for the database (a character it cannot hold, a text longer
+// than its column), as the clerk is told it; empty when the act can be recorded.
+QString ConfereCamposAto(const JanelaSelo &janela);
 
 // BtnSelaLivroClick: a seal for a book page. SeloAtual receives the seal taken from the stock.
 void SelaLivro(JanelaSelo &janela, QString &SeloAtual);

@@ -4,6 +4,7 @@
 #include "ui/JanelaPrincipal.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,6 +37,8 @@ constexpr int EsperaBloqueioMs = 5000;
 
 // The answer of the last button pressed in any dialog; 0 until the first press.
 QChar ultimaResposta(0);
+// Set when the program is ending: questions are closed and no new one opens.
+bool perguntasEncerradas = false;
 
 struct EstadoTeste {
     bool ativo = false;
@@ -178,12 +181,30 @@ int iconeDoPapel(TDisplayMsgFrm::Papel papel)
     }
 }
 
-// Turns the system's line breaks ("\r", "\r\n") into the ones the label understands.
+// Turns the system's line breaks into the ones the label understands. A carriage return and a
+// line feed next to each other, in either order, are one break: the seal questions write "\n\r",
+// which as two breaks pushed their last line out of the message area.
 QString quebrasDeLinha(QString texto)
 {
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    texto.replace(QLatin1String("\n\r"), QLatin1String("\n"));
     texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return texto;
+}
+
+// "MS Sans Serif" where it exists; elsewhere (Linux) Liberation Sans, whose width is close to it,
+// so that a question's lines fit the message area as laid out (the default fallback is wider).
+QString FamiliaMensagem()
+{
+    static const QString familia = [] {
+        const QString ms = QStringLiteral("MS Sans Serif");
+        const QString liberation = QStringLiteral("Liberation Sans");
+        const QStringList familias = QFontDatabase::families();
+        if (familias.contains(ms, Qt::CaseInsensitive) || !familias.contains(liberation, Qt::CaseInsensitive))
+            return ms;
+        return liberation;
+    }();
+    return familia;
 }
 
 }  // namespace
@@ -235,7 +256,7 @@ TDisplayMsgFrm::TDisplayMsgFrm(QWidget *dono)
     MsgLbl->setTextFormat(Qt::PlainText);
     MsgLbl->setWordWrap(true);
     MsgLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QFont fonte(QStringLiteral("MS Sans Serif"));
+    QFont fonte(FamiliaMensagem());
     fonte.setPixelSize(13);
     MsgLbl->setFont(fonte);
     ScrollBox->setWidget(MsgLbl);
@@ -393,8 +414,61 @@ QPushButton *TDisplayMsgFrm::botaoEscape() const
 
 void TDisplayMsgFrm::BotaoClick(QPushButton *botao)
 {
-    ultimaResposta = RespostaDaLegenda(botao->text());
+    if (m_respondida)
+        return;
+    m_respondida = true;
+    m_resposta = RespostaDaLegenda(botao->text());
+    ultimaResposta = m_resposta;
     accept();
+}
+
+QChar TDisplayMsgFrm::Resposta() const
+{
+    if (m_respondida)
+        return m_resposta;
+    // Not a button: never an earlier dialog's answer, never a yes that nobody gave.
+    const QPushButton *escape = botaoEscape();
+    return escape ? RespostaDaLegenda(escape->text()) : QChar(0);
+}
+
+void TDisplayMsgFrm::fechaSemBotao()
+{
+    if (isVisible())
+        reject();
+}
+
+QPushButton *TDisplayMsgFrm::botaoDaLetra(QChar letra) const
+{
+    const QChar maiuscula = letra.toUpper();
+    QPushButton *escolhido = nullptr;
+    for (QPushButton *b : {BotaoSim, BotaoOk, BotaoNao}) {
+        if (b->isHidden() || !b->isEnabled() || RespostaDaLegenda(b->text()).toUpper() != maiuscula)
+            continue;
+        if (!escolhido || b->x() < escolhido->x())
+            escolhido = b;
+    }
+    return escolhido;
+}
+
+void TDisplayMsgFrm::restaura()
+{
+    // Minimising a question would take the whole program off the screen (the window manager
+    // minimises the main window with it) while a seal waits for the clerk's answer: both come
+    // straight back.
+    if (QWidget *dono = parentWidget(); dono && dono->isMinimized())
+        dono->showNormal();
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TDisplayMsgFrm::changeEvent(QEvent *evento)
+{
+    QDialog::changeEvent(evento);
+    if (evento->type() == QEvent::WindowStateChange && isMinimized() && isVisible())
+        QTimer::singleShot(0, this, [this] { restaura(); });
 }
 
 void TDisplayMsgFrm::bloqueiaBotoes()
@@ -438,6 +512,14 @@ void TDisplayMsgFrm::showEvent(QShowEvent *evento)
 
 void TDisplayMsgFrm::keyPressEvent(QKeyEvent *evento)
 {
+    // A question has no text field: a letter alone presses the button it names, as Alt+letter does.
+    const Qt::KeyboardModifiers mod = evento->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (mod == Qt::NoModifier && evento->text().size() == 1 && evento->text().at(0).isLetter()) {
+        if (QPushButton *b = botaoDaLetra(evento->text().at(0)))
+            b->click();
+        evento->accept();
+        return;
+    }
     if (evento->key() == Qt::Key_Escape && evento->modifiers() == Qt::NoModifier) {
         // Only a button with that behaviour answers Escape; without one Escape does nothing.
         QPushButton *b = botaoEscape();
@@ -464,6 +546,12 @@ QChar DisplayMsg(const QString &texto, const QString &titulo, int tipo, const QS
     janela->imgErro->setVisible(erro);
     janela->imgAtencao->setVisible(!erro);
     janela->preparaBotoes(tipo, botoes);
+    if (perguntasEncerradas) {
+        // The program is ending: the question is answered as a close would answer it.
+        const QChar resposta = janela->Resposta();
+        delete janela.data();
+        return resposta;
+    }
     const qint64 modulo = std::llabs(qint64(tipo));
     if (modulo != 3)
         QApplication::beep();
@@ -478,8 +566,13 @@ QChar DisplayMsg(const QString &texto, const QString &titulo, int tipo, const QS
     if (tela)
         janela->move(tela->availableGeometry().center() - QPoint(janela->width() / 2, janela->height() / 2));
     janela->exec();
-    delete janela.data();
-    return ultimaResposta;
+    // Whatever ended the dialog (a button, its frame, the end of the program's event loop).
+    QChar resposta(0);
+    if (janela) {
+        resposta = janela->Resposta();
+        delete janela.data();
+    }
+    return resposta;
 }
 
 void Aviso(const QString &texto, bool erro)
@@ -490,6 +583,20 @@ void Aviso(const QString &texto, bool erro)
 QChar UltimaResposta()
 {
     return ultimaResposta;
+}
+
+void EncerraPerguntas()
+{
+    perguntasEncerradas = true;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *d = qobject_cast<TDisplayMsgFrm *>(w))
+            d->fechaSemBotao();
+    }
+}
+
+bool PerguntasEncerradas()
+{
+    return perguntasEncerradas;
 }
 
 namespace DispMsgTeste {
@@ -533,6 +640,11 @@ void LimpaPerguntas()
 void LimpaFila()
 {
     teste().fila.clear();
+}
+
+void ReabrePerguntas()
+{
+    perguntasEncerradas = false;
 }
 
 }  // namespace DispMsgTeste

@@ -28,6 +28,11 @@ public:
     Papel papel(const QPushButton *botao) const;
     // The button Escape presses, or null.
     QPushButton *botaoEscape() const;
+    // This dialog's answer: the pressed button's character; a window closed any other way (its
+    // frame, Alt+F4, the end of the program) answers as Escape would, 0 where Escape presses nothing.
+    QChar Resposta() const;
+    // Closes the dialog as a close that is no button press (the program is ending).
+    void fechaSemBotao();
 
     QLabel *imgAtencao = nullptr;
     QLabel *imgErro = nullptr;
@@ -44,6 +49,7 @@ public:
 protected:
     void showEvent(QShowEvent *evento) override;
     void keyPressEvent(QKeyEvent *evento) override;
+    void changeEvent(QEvent *evento) override;
 
 private:
     void BotaoClick(QPushButton *botao);
@@ -51,12 +57,16 @@ private:
     void bloqueiaBotoes();
     void trava(int tentativas);
     QPushButton *primeiroVisivel() const;
+    QPushButton *botaoDaLetra(QChar letra) const;
+    void restaura();
 
     struct Funcao {
         Papel papel = Papel::Nenhum;
         bool escape = false;
     };
     Funcao m_funcao[3];
+    bool m_respondida = false;
+    QChar m_resposta;
 };
 
 // The answer a caption gives: the character after its first "&", else its first character.
@@ -70,6 +80,11 @@ QChar DisplayMsg(const QString &texto, const QString &titulo, int tipo, const QS
 void Aviso(const QString &texto, bool erro);
 // The module-wide last answer (0 before any button was pressed).
 QChar UltimaResposta();
+// Closes every open question as a close that is no button press (each answers as Escape would),
+// and makes every later DisplayMsg answer so at once, without a window: the program is ending.
+void EncerraPerguntas();
+// True once EncerraPerguntas has run.
+bool PerguntasEncerradas();
 
 // Test seam: while active, DisplayMsg shows no window; it records every question and returns the
 // queued answers in order (the last answer when the queue is empty).
@@ -90,4 +105,6 @@ QList<Pergunta> Perguntas();
 void LimpaPerguntas();
 // Drops the answers still queued.
 void LimpaFila();
+// Undoes EncerraPerguntas, so that one test program can check the end and go on.
+void ReabrePerguntas();
 }  // namespace DispMsgTeste

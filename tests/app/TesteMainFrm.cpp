@@ -673,6 +673,40 @@ private slots:
         QVERIFY(segunda->executada);
     }
 
+    // "Logout" and a cancelled login, and no activation of the window after it: a seal command
+    // asks for the login instead of drawing a seal; refused there, the program ends.
+    void comandoSemLogin_data()
+    {
+        QTest::addColumn<QString>("botao");
+        QTest::newRow("Livro") << QStringLiteral("BtnSelaLivro");
+        QTest::newRow("Certidão") << QStringLiteral("BtnSelaCert");
+    }
+    void comandoSemLogin()
+    {
+        QFETCH(QString, botao);
+        TMainFrm *j = abre();
+        auto vigia = respondeLogin(false);
+        j->MnuLogout->trigger();
+        QVERIFY(vigia->executada);
+        QVERIFY(!j->ComSenha);
+        const int antes = linhasRastro();
+        const QString selo = j->SeloAtual;
+        QString estoqueAntes, estoqueDepois;
+        roda({QStringLiteral("--ini"), m_iniEstoque, QStringLiteral("resumo")}, &estoqueAntes);
+        DispMsgTeste::LimpaPerguntas();
+        DispMsgTeste::Enfileira(QStringLiteral("SS"));
+        auto segunda = respondeLogin(false);
+        j->findChild<QPushButton *>(botao)->click();
+        QVERIFY(segunda->executada);
+        DispMsgTeste::LimpaFila();
+        QVERIFY(DispMsgTeste::Perguntas().isEmpty());
+        QCOMPARE(j->SeloAtual, selo);
+        QVERIFY(j->Encerrando());
+        QCOMPARE(linhasRastro(), antes);
+        roda({QStringLiteral("--ini"), m_iniEstoque, QStringLiteral("resumo")}, &estoqueDepois);
+        QCOMPARE(estoqueDepois, estoqueAntes);
+    }
+
     // Book, clipboard: 'S' then "&Não", then 'S' and 'S'; certificate; a refusal.
     void selosPelaAreaDeTransferencia()
     {

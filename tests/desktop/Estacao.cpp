@@ -16,10 +16,10 @@
 
 namespace {
 
-QProcessEnvironment AmbienteX()
+QProcessEnvironment AmbienteX(const QString &tela = Desktop::Tela())
 {
     QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
-    amb.insert(QStringLiteral("DISPLAY"), Desktop::Tela());
+    amb.insert(QStringLiteral("DISPLAY"), tela);
     amb.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     amb.remove(QStringLiteral("WAYLAND_DISPLAY"));
     return amb;
@@ -82,7 +82,7 @@ const QPoint Estacao::CampoFolha(149 + 26, 20 + 188 + 12);
 const QPoint Estacao::CampoTermo(251 + 40, 20 + 188 + 12);
 const QPoint Estacao::BotaoLogout(78 + 15, 20 + 2 + 15);
 
-Estacao::Estacao(int selos) : m_selos(selos) {}
+Estacao::Estacao(int selos) : m_selos(selos), m_tela(Desktop::Tela()) {}
 
 Estacao::~Estacao()
 {
@@ -110,7 +110,7 @@ QString Estacao::estoqueIni() const
 QString Estacao::roda(const QString &programa, const QStringList &args, int *codigo) const
 {
     QProcess p;
-    p.setProcessEnvironment(AmbienteX());
+    p.setProcessEnvironment(AmbienteX(m_tela));
     p.start(programa, args);
     const bool fim = p.waitForFinished(60000);
     if (codigo)
@@ -133,7 +133,10 @@ bool Estacao::prepara()
     // The program reads its settings beside itself: a copy, not a link (the path of a link
     // resolves to the build folder).
     const QString programa = pasta() + QStringLiteral("/tavolin");
-    if (!QFile::copy(QStringLiteral(TAVOLIN_PROGRAMA), programa)
+    // TAVOLIN_PROGRAMA runs the tests against another build of the program (an older one, to see
+    // a test fail where the fault is).
+    const QString origem = qEnvironmentVariable("TAVOLIN_PROGRAMA", QStringLiteral(TAVOLIN_PROGRAMA));
+    if (!QFile::copy(origem, programa)
         || !QFile::copy(QStringLiteral(NERIX_BIBLIOTECA), dlls + QStringLiteral("/libNerixGeral.so"))) {
         m_erro = QStringLiteral("copying the program or the library");
         return false;
@@ -173,7 +176,7 @@ bool Estacao::prepara()
 bool Estacao::inicia()
 {
     m_programa = std::make_unique<QProcess>();
-    m_programa->setProcessEnvironment(AmbienteX());
+    m_programa->setProcessEnvironment(AmbienteX(m_tela));
     m_programa->setWorkingDirectory(pasta());
     m_programa->setProcessChannelMode(QProcess::SeparateChannels);
     m_programa->setStandardOutputFile(QProcess::nullDevice());
@@ -360,7 +363,7 @@ void Estacao::minimiza(const QString &janela)
 bool Estacao::defineAreaTransferencia(const QString &texto)
 {
     QProcess p;
-    p.setProcessEnvironment(AmbienteX());
+    p.setProcessEnvironment(AmbienteX(m_tela));
     // xclip stays behind to serve the selection; its output is not waited for.
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());

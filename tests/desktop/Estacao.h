@@ -13,6 +13,8 @@
 // it with screenshots, and afterwards reads the stock (nerix-estoque) and RASTRO (the database,
 // once the program has ended: the embedded engine lets one process at a time open the file).
 //
+// TAVOLIN_PROGRAMA=<path> runs them against another build of the program.
+//
 // A test begins with DESKTOP_EXIGE(): without the desktop service it fails under CI (CI=true)
 // and is skipped elsewhere.
 //
@@ -86,6 +88,9 @@ public:
 
     explicit Estacao(int selos = 20);
     ~Estacao();  // kills a program still running
+
+    // Runs the program and the tools on another display (a test's own X server) instead.
+    void defineTela(const QString &tela) { m_tela = tela; }
 
     // Lays the workstation out; false with erro() when a step fails.
     bool prepara();
@@ -169,6 +174,7 @@ public:
 
 private:
     int m_selos;
+    QString m_tela;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_programa;
     QString m_erro;

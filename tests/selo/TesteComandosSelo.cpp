@@ -2,6 +2,7 @@
 // fresh embedded database, the stand-in stock library loaded from a temporary workstation, and
 // the questions answered through the message dialog's seam.
 #include "apoio/BancoTeste.h"
+#include "apoio/RespondeModal.h"
 #include "dados/uDM.h"
 #include "dados/uSenhas.h"
 #include "estoque/uCarregaDLL.h"
@@ -19,6 +20,11 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -27,6 +33,8 @@ namespace {
 class JanelaFalsa : public JanelaSelo {
 public:
     bool clip = true;
+    bool logado = true;
+    int pedidosLogin = 0;
     int ato = 0;
     QString descricao = QStringLiteral("Escritura");
     int cobranca = 0;
@@ -44,6 +52,12 @@ public:
     int certClicks = 0;
 
     bool usaAreaTransferencia() const override { return clip; }
+    bool confereLogin() override
+    {
+        if (!logado)
+            ++pedidosLogin;
+        return logado;
+    }
     void escondeTraslado() override { trasladoVisivel = false; }
     void defineTextoTraslado(const QString &t) override { textoTraslado = t; }
     int atoSelecionado() const override { return ato; }
@@ -155,6 +169,38 @@ private:
         return linhas;
     }
 
+    // Answers the real questions one after the other: a letter presses the button whose answer
+    // it is, 'F' closes the window as its frame's close box or Alt+F4 do. The texts seen are kept.
+    static void respondeDeVerdade(const QString &acoes, QStringList *vistos)
+    {
+        if (acoes.isEmpty())
+            return;
+        RespondeModal::quandoAbrir(
+            [acoes, vistos](QWidget *w) {
+                auto *d = qobject_cast<TDisplayMsgFrm *>(w);
+                vistos->append(d->MsgLbl->text());
+                respondeDeVerdade(acoes.mid(1), vistos);  // the next question opens after this one
+                const QChar a = acoes.at(0);
+                if (a == QLatin1Char('F')) {
+                    d->windowHandle()->close();
+                    return;
+                }
+                for (QPushButton *b : {d->BotaoSim, d->BotaoOk, d->BotaoNao})
+                    if (!b->isHidden() && RespostaDaLegenda(b->text()) == a) {
+                        b->click();
+                        return;
+                    }
+            },
+            QStringLiteral("TDisplayMsgFrm"));
+    }
+
+    QString resumoEstoque()
+    {
+        QString saida;
+        roda({QStringLiteral("--ini"), m_ini, QStringLiteral("resumo")}, &saida);
+        return saida;
+    }
+
     QStringList textosPerguntas()
     {
         QStringList t;
@@ -193,6 +239,8 @@ private slots:
         delete DM;
         DM = nullptr;
     }
+
+    void cleanup() { RespondeModal::cancelaTodos(); }
 
     void init()
     {
@@ -350,7 +398,6 @@ private slots:
         QTest::addColumn<int>("perguntas");
         QTest::addColumn<int>("impressoes");
         QTest::newRow("livro, área, Não") << false << true << QStringLiteral("N") << false << 1 << 0;
-        QTest::newRow("livro, área, fechado") << false << true << QStringLiteral("\x1b") << false << 1 << 0;
         QTest::newRow("certidão, área, Não") << true << true << QStringLiteral("N") << false << 1 << 0;
         QTest::newRow("livro, impressora, Não") << false << false << QStringLiteral("N") << false << 1 << 0;
         QTest::newRow("livro, Cancela") << false << false << QStringLiteral("SC") << false << 2 << 0;
@@ -386,6 +433,166 @@ private slots:
         // The handed-back seal is the next one drawn.
         QCOMPARE(ObtemSelo(QStringLiteral("X"), QStringLiteral("TAVOLIN"), 0), selo);
         CancelaSelo(selo, QStringLiteral("X"));
+    }
+
+    // A question closed by the window manager (close box, Alt+F4, its menu) after an earlier
+    // "Sim": the close answers as Escape would, so the seal goes back unless it already reached
+    // the clerk (a book seal on the clipboard, a stamp printed and declared correct).
+    void fechadaSemBotao_data()
+    {
+        QTest::addColumn<bool>("cert");
+        QTest::addColumn<bool>("clip");
+        QTest::addColumn<QString>("acoes");
+        QTest::addColumn<QString>("estado");
+        QTest::addColumn<int>("impressoes");
+        QTest::newRow("livro, área, confirmação") << false << true << "F" << "devolvido" << 0;
+        QTest::newRow("livro, área, traslado") << false << true << "SF" << "usado" << 0;
+        QTest::newRow("certidão, área, confirmação") << true << true << "F" << "devolvido" << 0;
+        QTest::newRow("livro, impressora, confirmação") << false << false << "F" << "devolvido" << 0;
+        QTest::newRow("livro, impressora, imprime") << false << false << "SF" << "devolvido" << 0;
+        QTest::newRow("livro, impressora, correta") << false << false << "SIF" << "devolvido" << 1;
+        QTest::newRow("livro, impressora, traslado") << false << false << "SISF" << "usado" << 1;
+        QTest::newRow("certidão, impressora, imprime") << true << false << "SF" << "devolvido" << 0;
+        QTest::newRow("certidão, impressora, correta") << true << false << "SIF" << "devolvido" << 1;
+    }
+    void fechadaSemBotao()
+    {
+        QFETCH(bool, cert);
+        QFETCH(bool, clip);
+        QFETCH(QString, acoes);
+        QFETCH(QString, estado);
+        QFETCH(int, impressoes);
+        DispMsgTeste::Desativa();
+        QStringList vistos;
+        // The earlier seal, answered "Sim" (and "Não" to its traslado) on real dialogs.
+        JanelaFalsa antes;
+        QString primeiro;
+        respondeDeVerdade(QStringLiteral("SN"), &vistos);
+        SelaLivro(antes, primeiro);
+        QCOMPARE(UltimaResposta(), QChar('N'));
+        respondeDeVerdade(QStringLiteral("S"), &vistos);
+        QCOMPARE(DisplayMsg(QStringLiteral("Outra"), QStringLiteral("T"), 2, {}, false), QChar('S'));
+
+        JanelaFalsa j;
+        j.clip = clip;
+        j.respostasImpressao = {true, true};
+        QString selo;
+        vistos.clear();
+        respondeDeVerdade(acoes, &vistos);
+        cert ? SelaCertidao(j, selo) : SelaLivro(j, selo);
+        RespondeModal::cancelaTodos();
+        DispMsgTeste::Ativa();
+
+        QCOMPARE(vistos.size(), acoes.size());
+        QCOMPARE(j.impressoes.size(), impressoes);
+        QVERIFY(j.imagens.isEmpty());
+        QCOMPARE(linhaEstoque(selo.left(9)).value(2), estado);
+        QCOMPARE(rastro().size(), estado == QLatin1String("usado") ? 2 : 1);
+        QCOMPARE(cert ? j.certClicks : j.livroClicks, 1);
+    }
+
+    // The clipboard question as the clerk sees it: every line inside the message area, the last
+    // one ("Confirma o ato?") included, with no scroll bar to find it.
+    void perguntaInteiraVisivel_data()
+    {
+        QTest::addColumn<bool>("cert");
+        QTest::newRow("livro") << false;
+        QTest::newRow("certidão") << true;
+    }
+    void perguntaInteiraVisivel()
+    {
+        QFETCH(bool, cert);
+        DispMsgTeste::Desativa();
+        bool barra = true;
+        int altura = 0, area = 0;
+        QString texto;
+        RespondeModal::quandoAbrir(
+            [&](QWidget *w) {
+                auto *d = qobject_cast<TDisplayMsgFrm *>(w);
+                barra = d->ScrollBox->verticalScrollBar()->isVisible();
+                altura = d->MsgLbl->height();
+                area = d->ScrollBox->viewport()->height();
+                texto = d->MsgLbl->text();
+                d->BotaoNao->click();
+            },
+            QStringLiteral("TDisplayMsgFrm"));
+        JanelaFalsa j;
+        QString selo;
+        cert ? SelaCertidao(j, selo) : SelaLivro(j, selo);
+        RespondeModal::cancelaTodos();
+        DispMsgTeste::Ativa();
+        QVERIFY(texto.endsWith(QStringLiteral("Confirma o ato?")));
+        QVERIFY(!barra);
+        QVERIFY2(altura <= area, qPrintable(QStringLiteral("%1 > %2").arg(altura).arg(area)));
+        QCOMPARE(linhaEstoque(selo.left(9)).value(2), QStringLiteral("devolvido"));
+    }
+
+    // Nobody logged in (a logout whose login was cancelled): the command asks the window for the
+    // login and draws nothing; no question, no row.
+    void semLogin_data()
+    {
+        QTest::addColumn<bool>("cert");
+        QTest::newRow("livro") << false;
+        QTest::newRow("certidão") << true;
+    }
+    void semLogin()
+    {
+        QFETCH(bool, cert);
+        JanelaFalsa j;
+        j.logado = false;
+        QString selo = QStringLiteral("anterior");
+        const QString resumoAntes = resumoEstoque();
+        cert ? SelaCertidao(j, selo) : SelaLivro(j, selo);
+        QCOMPARE(j.pedidosLogin, 1);
+        QCOMPARE(selo, QStringLiteral("anterior"));
+        QVERIFY(DispMsgTeste::Perguntas().isEmpty());
+        QCOMPARE(resumoEstoque(), resumoAntes);
+        QVERIFY(rastro().isEmpty());
+    }
+
+    // Act fields the database cannot hold are refused before a seal is drawn.
+    void camposRecusados_data()
+    {
+        QTest::addColumn<QString>("livro");
+        QTest::addColumn<QString>("folha");
+        QTest::addColumn<QString>("termo");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("livro com letra grega") << QString::fromUtf8("12Μ") << "1" << "1"
+                                              << QString::fromUtf8("O campo \"Livro\" tem o caractere \"Μ\", que o banco de "
+                                                                   "dados não aceita.\rCorrija o campo antes de gerar o selo.");
+        QTest::newRow("folha com emoji") << "12" << QString::fromUtf8("1😀") << "1"
+                                         << QString::fromUtf8("O campo \"Fol\" tem o caractere \"😀\", que o banco de "
+                                                              "dados não aceita.\rCorrija o campo antes de gerar o selo.");
+        QTest::newRow("livro longo") << "12345678901" << "1" << "1"
+                                     << "O campo \"Livro\" tem mais de 10 caracteres.\rCorrija o campo antes de gerar o selo.";
+        QTest::newRow("folha longa") << "1" << "12345" << "1"
+                                     << "O campo \"Fol\" tem mais de 4 caracteres.\rCorrija o campo antes de gerar o selo.";
+        QTest::newRow("termo com letra") << "1" << "1" << "12a"
+                                         << "O campo \"Ato\" só aceita números.\rCorrija o campo antes de gerar o selo.";
+        QTest::newRow("termo longo") << "1" << "1" << "1234567890"
+                                     << "O campo \"Ato\" tem mais de 9 caracteres.\rCorrija o campo antes de gerar o selo.";
+    }
+    void camposRecusados()
+    {
+        QFETCH(QString, livro);
+        QFETCH(QString, folha);
+        QFETCH(QString, termo);
+        QFETCH(QString, mensagem);
+        JanelaFalsa j;
+        j.livro = livro;
+        j.folha = folha;
+        j.termo = termo;
+        const QString resumoAntes = resumoEstoque();
+        QString selo;
+        SelaLivro(j, selo);
+        const auto perguntas = DispMsgTeste::Perguntas();
+        QCOMPARE(perguntas.size(), 1);
+        QCOMPARE(perguntas[0].texto, mensagem);
+        QCOMPARE(perguntas[0].tipo, 1);
+        QVERIFY(perguntas[0].erro);
+        QVERIFY(selo.isEmpty());
+        QCOMPARE(resumoEstoque(), resumoAntes);
+        QVERIFY(rastro().isEmpty());
     }
 
     // An empty stock: ObtemSelo's own warning, no question, no row.

@@ -149,6 +149,10 @@ private slots:
         QTest::newRow("termo acima de 255") << Campo::Termo << QString::fromUtf8("4€٣5") << "45";
         QTest::newRow("livro maiúsculas") << Campo::Livro << QString::fromUtf8("a-1 çb") << QString::fromUtf8("A-1 ÇB");
         QTest::newRow("livro décimo primeiro recusado") << Campo::Livro << "abcdefghijk" << "ABCDEFGHIJ";
+        // Only what the database's Windows-1252 holds; an upper case outside it keeps the letter.
+        QTest::newRow("livro micro fica micro") << Campo::Livro << QString::fromUtf8("12µ") << QString::fromUtf8("12µ");
+        QTest::newRow("livro ÿ vira Ÿ") << Campo::Livro << QString::fromUtf8("ÿ€") << QString::fromUtf8("Ÿ€");
+        QTest::newRow("livro fora do Windows-1252") << Campo::Livro << QString::fromUtf8("1Ω2Μ3٣ł") << "123";
     }
 
     void digitacao()
@@ -207,6 +211,7 @@ private slots:
         QTest::newRow("termo cabe nove") << Campo::Termo << "abc123456789012" << "123456789";
         QTest::newRow("livro") << Campo::Livro << "livro 2-b" << "LIVRO 2-B";
         QTest::newRow("livro sem quebras de linha") << Campo::Livro << "12\r\nb\t" << "12B";
+        QTest::newRow("livro fora do Windows-1252") << Campo::Livro << QString::fromUtf8("aµΜ😀b") << QString::fromUtf8("AµB");
     }
 
     void colagem()

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using RespondeModal::pressionaTecla;
 
@@ -22,7 +23,7 @@ TDisplayMsgFrm *comoDialogo(QWidget *w)
 
 // Runs DisplayMsg and, once the dialog is up, hands it to `olha` (which must close it). A dialog
 // still open a while later (a key that did nothing) is closed, so that the test fails on the
-// answer instead of hanging; the closing is not a button, so it gives the last answer.
+// answer instead of hanging; that closing is no button press.
 QChar mostra(const QString &texto, const QString &titulo, int tipo, const QString &botoes, bool erro,
              std::function<void(TDisplayMsgFrm *)> olha, bool *abriu = nullptr)
 {
@@ -84,88 +85,40 @@ class TesteDispMsg : public QObject {
 private slots:
     void cleanup() { RespondeModal::cancelaTodos(); }
 
-    // Must run first: nothing has been answered yet in this process.
-    void fechadoSemBotaoAntesDeQualquerResposta()
-    {
-        QCOMPARE(UltimaResposta(), QChar(0));
-        bool abriu = false;
-        const QChar r = mostra("Fechada pelo sistema", "T", 2, {}, false, [](TDisplayMsgFrm *d) { d->close(); }, &abriu);
-        QVERIFY(abriu);
-        QCOMPARE(r, QChar(0));
-    }
-
-    void teclas_data()
+    // A window closed without a button (its frame's close box, Alt+F4, the window manager's menu:
+    // all reach it as a close of its window) answers as Escape would, 0 where Escape presses
+    // nothing; never the "Sim" of an earlier dialog.
+    void fechadaSemBotao_data()
     {
         QTest::addColumn<int>("tipo");
         QTest::addColumn<QString>("botoes");
-        QTest::addColumn<int>("tecla");
         QTest::addColumn<QChar>("esperado");
-        const int enter = Qt::Key_Return, esc = Qt::Key_Escape;
-        QTest::newRow("1 enter") << 1 << "" << enter << QChar('O');
-        QTest::newRow("1 escape") << 1 << "" << esc << QChar('O');
-        QTest::newRow("1 enter do teclado numerico") << 1 << "" << int(Qt::Key_Enter) << QChar('O');
-        QTest::newRow("2 enter") << 2 << "" << enter << QChar('S');
-        QTest::newRow("2 escape") << 2 << "" << esc << QChar('N');
-        QTest::newRow("3 vazio enter") << 3 << "" << enter << QChar('S');
-        QTest::newRow("3 vazio escape da &Cancela") << 3 << "" << esc << QChar('C');
-        QTest::newRow("3 letra C minuscula") << 3 << "c&Pula" << esc << QChar('P');
-        QTest::newRow("3 letra N") << 3 << "N&Nunca" << esc << QChar('N');
-        QTest::newRow("3 letra desconhecida alcancada por escape") << 3 << "X&Outro" << esc << QChar('O');
-        QTest::newRow("4 imprime enter") << 4 << "~I&Imprime~C&Cancela" << enter << QChar('I');
-        QTest::newRow("4 imprime escape") << 4 << "~I&Imprime~C&Cancela" << esc << QChar('C');
-        QTest::newRow("4 legendas sem e comercial") << 4 << "~YTalvez~NNunca" << enter << QChar('T');
-        QTest::newRow("4 legenda sem e comercial por escape") << 4 << "~YTalvez~nNunca" << esc << QChar('N');
-        QTest::newRow("4 mantem a caixa") << 4 << "~yta&lvez~c&nao" << enter << QChar('l');
-        QTest::newRow("4 mantem a caixa por escape") << 4 << "~yta&lvez~c&nao" << esc << QChar('n');
-        QTest::newRow("5 um botao qualquer letra atende escape") << 5 << "~X&Fecha" << esc << QChar('F');
-        QTest::newRow("0 tres botoes escape no primeiro cancela") << 0 << "~A&Todos~R&Repete~C&Cancela" << esc << QChar('C');
-        QTest::newRow("0 tres botoes enter no primeiro") << 0 << "~A&Todos~R&Repete~C&Cancela" << enter << QChar('T');
-        QTest::newRow("4 sem til um OK") << 4 << "" << enter << QChar('O');
-        QTest::newRow("4 sem til escape") << 4 << "Sem entradas" << esc << QChar('O');
-        QTest::newRow("4 mais de tres usa tres") << 4 << "~Y&Um~O&Dois~N&Tres~C&Quatro" << esc << QChar('T');
-        QTest::newRow("-2 enter apos a trava") << -2 << "" << enter << QChar('S');
+        QTest::newRow("1") << 1 << "" << QChar('O');
+        QTest::newRow("2") << 2 << "" << QChar('N');
+        QTest::newRow("-2 durante a trava") << -2 << "" << QChar('N');
+        QTest::newRow("3 vazio") << 3 << "" << QChar('C');
+        QTest::newRow("3 letra O sem escape") << 3 << "O&Ok" << QChar(0);
+        QTest::newRow("4 imprime") << 4 << "~I&Imprime~C&Cancela" << QChar('C');
+        QTest::newRow("4 sem cancela") << 4 << "~Y&Sim~O&Outro" << QChar(0);
     }
-    void teclas()
+    void fechadaSemBotao()
     {
         QFETCH(int, tipo);
         QFETCH(QString, botoes);
-        QFETCH(int, tecla);
         QFETCH(QChar, esperado);
-        if (tipo < 0) {
-            // The lock: the buttons are first painted disabled, and are on once it has passed.
-            PrimeiraPintura pintura;
-            qApp->installEventFilter(&pintura);
-            bool ligadosDepois = false;
-            const QChar r = mostra("Trava", "T", tipo, botoes, false, [&](TDisplayMsgFrm *d) {
-                // Enter is pressed once the buttons are back (the lock holds the GUI thread, so
-                // this check runs either before it or after it).
-                auto *vigia = new QTimer(d);
-                QObject::connect(vigia, &QTimer::timeout, d, [&, d, vigia] {
-                    if (!d->BotaoSim->isEnabled())
-                        return;
-                    vigia->stop();
-                    ligadosDepois = d->BotaoNao->isEnabled();
-                    pressionaTecla(d, Qt::Key(tecla));
-                });
-                vigia->start(10);
-            });
-            qApp->removeEventFilter(&pintura);
-            QVERIFY(pintura.vista);
-            QVERIFY(!pintura.ligadoNaPrimeira);
-            QVERIFY(ligadosDepois);
-            QCOMPARE(r, esperado);
-            return;
-        }
+        QCOMPARE(mostra("Antes", "T", 2, {}, false, [](TDisplayMsgFrm *d) { RespondeModal::clica(d, "BotaoSim"); }),
+                 QChar('S'));
         bool abriu = false;
-        const QChar r = mostra("Pergunta", "Titulo", tipo, botoes, false,
-                               [tecla](TDisplayMsgFrm *d) { pressionaTecla(d, Qt::Key(tecla)); }, &abriu);
+        const QChar r = mostra("Fechada", "T", tipo, botoes, false, [](TDisplayMsgFrm *d) { d->windowHandle()->close(); },
+                               &abriu);
         QVERIFY(abriu);
         QCOMPARE(r, esperado);
-        QCOMPARE(UltimaResposta(), esperado);
+        // The last button pressed is still the earlier "Sim": a close is no press.
+        QCOMPARE(UltimaResposta(), QChar('S'));
     }
 
-    // Escape with no button of that behaviour does nothing; closing the window then gives the
-    // answer of the last press of any earlier dialog.
+    // Escape with no button of that behaviour does nothing; closing the window then answers 0,
+    // not the answer of an earlier dialog.
     void escapeSemBotaoEFechamento_data()
     {
         QTest::addColumn<int>("tipo");
@@ -187,7 +140,85 @@ private slots:
             d->close();
         });
         QVERIFY(continuouAberto);
-        QCOMPARE(r, QChar('N'));
+        QCOMPARE(r, QChar(0));
+    }
+
+    // A question has no text field: the letter alone presses its button, in either case, as
+    // Alt+letter does (checked with real keys on the desktop); a letter that names no button, or
+    // one with Ctrl, does nothing (the dialog stays open and is then closed, which answers as
+    // Escape).
+    void letraSozinha_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("botoes");
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<int>("modificadores");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("ficaAberto");
+        QTest::addColumn<QChar>("esperado");
+        const int nada = Qt::NoModifier;
+        QTest::newRow("s") << 2 << "" << int(Qt::Key_S) << nada << "s" << false << QChar('S');
+        QTest::newRow("S") << 2 << "" << int(Qt::Key_S) << int(Qt::ShiftModifier) << "S" << false << QChar('S');
+        QTest::newRow("n") << 2 << "" << int(Qt::Key_N) << nada << "n" << false << QChar('N');
+        QTest::newRow("i") << 4 << "~I&Imprime~C&Cancela" << int(Qt::Key_I) << nada << "i" << false << QChar('I');
+        QTest::newRow("c") << 4 << "~I&Imprime~C&Cancela" << int(Qt::Key_C) << nada << "c" << false << QChar('C');
+        QTest::newRow("o do OK") << 1 << "" << int(Qt::Key_O) << nada << "o" << false << QChar('O');
+        QTest::newRow("letra de nenhum botao") << 4 << "~I&Imprime~C&Cancela" << int(Qt::Key_X) << nada << "x" << true
+                                               << QChar('C');
+        QTest::newRow("ctrl+i nao responde") << 4 << "~I&Imprime~C&Cancela" << int(Qt::Key_I)
+                                             << int(Qt::ControlModifier) << "\t" << true << QChar('C');
+    }
+    void letraSozinha()
+    {
+        QFETCH(int, tipo);
+        QFETCH(QString, botoes);
+        QFETCH(int, tecla);
+        QFETCH(int, modificadores);
+        QFETCH(QString, texto);
+        QFETCH(bool, ficaAberto);
+        QFETCH(QChar, esperado);
+        bool aberto = true;
+        const QChar r = mostra("Letra", "T", tipo, botoes, false, [&](TDisplayMsgFrm *d) {
+            QWidget *alvo = d->focusWidget() ? d->focusWidget() : d;
+            QTest::sendKeyEvent(QTest::Click, alvo, Qt::Key(tecla), texto, Qt::KeyboardModifiers(modificadores));
+            aberto = d->isVisible();
+            if (aberto)
+                d->windowHandle()->close();
+        });
+        QCOMPARE(aberto, ficaAberto);
+        QCOMPARE(r, esperado);
+    }
+
+    // Minimised by the window manager, a question comes straight back, and so does the window it
+    // belongs to: the program is never hidden while a question waits.
+    void minimizadaVolta()
+    {
+        QWidget dono;
+        dono.resize(200, 100);
+        dono.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dono));
+        QPointer<TDisplayMsgFrm> vista;
+        bool voltou = false, donoVoltou = false;
+        auto vigia = RespondeModal::quandoAbrir(
+            [&](QWidget *w) {
+                auto *d = comoDialogo(w);
+                vista = d;
+                dono.setWindowState(Qt::WindowMinimized);
+                d->setWindowState(Qt::WindowMinimized);
+                QTimer::singleShot(100, d, [&, d] {
+                    voltou = !d->isMinimized() && d->isVisible();
+                    donoVoltou = !dono.isMinimized();
+                    RespondeModal::clica(d, "BotaoSim");
+                });
+            },
+            QStringLiteral("TDisplayMsgFrm"));
+        TDisplayMsgFrm *d = new TDisplayMsgFrm(&dono);
+        d->preparaBotoes(2, {});
+        d->exec();
+        delete d;
+        QVERIFY(vigia->executada);
+        QVERIFY(voltou);
+        QVERIFY(donoVoltou);
     }
 
     void cliqueNoCentroDoTipo3()
@@ -328,6 +359,8 @@ private slots:
         // The carriage return put in front and the line feed make one line break, as "\r\n" does.
         QTest::newRow("comeca com avanco de linha") << "\nlinha" << "\nlinha";
         QTest::newRow("retornos quebram linhas") << "um\rdois\r\ntres" << "\num\ndois\ntres";
+        // A line feed before a carriage return is one break, as a carriage return before one.
+        QTest::newRow("avanco e retorno quebram uma vez") << "um\n\rdois\n\r\n\rtres" << "\num\ndois\n\ntres";
         QTest::newRow("e comercial literal") << "A & B" << "\nA & B";
     }
     void texto()
@@ -442,8 +475,112 @@ private slots:
         DispMsgTeste::Desativa();
         DispMsgTeste::LimpaPerguntas();
 
-        // The answer given through the seam is what a later closed window returns.
+        // An answer given through the seam is not what a later closed window returns.
+        DispMsgTeste::Ativa();
+        DispMsgTeste::Enfileira(QChar('S'));
+        QCOMPARE(DisplayMsg("Quatro", "T", 2, {}, false), QChar('S'));
+        DispMsgTeste::Desativa();
+        DispMsgTeste::LimpaPerguntas();
         const QChar r = mostra("Fecha", "T", 2, {}, false, [](TDisplayMsgFrm *d) { d->close(); });
+        QCOMPARE(r, QChar('N'));
+    }
+
+    // The program ending: the open question closes as no, and a later one answers no at once.
+    void encerraPerguntas()
+    {
+        QCOMPARE(mostra("Antes", "T", 2, {}, false, [](TDisplayMsgFrm *d) { RespondeModal::clica(d, "BotaoSim"); }),
+                 QChar('S'));
+        QVERIFY(!PerguntasEncerradas());
+        const QChar aberta = mostra("Aberta", "T", 4, "~I&Imprime~C&Cancela", false, [](TDisplayMsgFrm *) {
+            QTimer::singleShot(0, [] { EncerraPerguntas(); });
+        });
+        QCOMPARE(aberta, QChar('C'));
+        QVERIFY(PerguntasEncerradas());
+        bool abriu = true;
+        const QChar depois = mostra("Depois", "T", 2, {}, false, [](TDisplayMsgFrm *d) { d->close(); }, &abriu);
+        RespondeModal::cancelaTodos();
+        DispMsgTeste::ReabrePerguntas();
+        QCOMPARE(depois, QChar('N'));
+        QVERIFY(!abriu);
+    }
+
+    void teclas_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("botoes");
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<QChar>("esperado");
+        const int enter = Qt::Key_Return, esc = Qt::Key_Escape;
+        QTest::newRow("1 enter") << 1 << "" << enter << QChar('O');
+        QTest::newRow("1 escape") << 1 << "" << esc << QChar('O');
+        QTest::newRow("1 enter do teclado numerico") << 1 << "" << int(Qt::Key_Enter) << QChar('O');
+        QTest::newRow("2 enter") << 2 << "" << enter << QChar('S');
+        QTest::newRow("2 escape") << 2 << "" << esc << QChar('N');
+        QTest::newRow("3 vazio enter") << 3 << "" << enter << QChar('S');
+        QTest::newRow("3 vazio escape da &Cancela") << 3 << "" << esc << QChar('C');
+        QTest::newRow("3 letra C minuscula") << 3 << "c&Pula" << esc << QChar('P');
+        QTest::newRow("3 letra N") << 3 << "N&Nunca" << esc << QChar('N');
+        QTest::newRow("3 letra desconhecida alcancada por escape") << 3 << "X&Outro" << esc << QChar('O');
+        QTest::newRow("4 imprime enter") << 4 << "~I&Imprime~C&Cancela" << enter << QChar('I');
+        QTest::newRow("4 imprime escape") << 4 << "~I&Imprime~C&Cancela" << esc << QChar('C');
+        QTest::newRow("4 legendas sem e comercial") << 4 << "~YTalvez~NNunca" << enter << QChar('T');
+        QTest::newRow("4 legenda sem e comercial por escape") << 4 << "~YTalvez~nNunca" << esc << QChar('N');
+        QTest::newRow("4 mantem a caixa") << 4 << "~yta&lvez~c&nao" << enter << QChar('l');
+        QTest::newRow("4 mantem a caixa por escape") << 4 << "~yta&lvez~c&nao" << esc << QChar('n');
+        QTest::newRow("5 um botao qualquer letra atende escape") << 5 << "~X&Fecha" << esc << QChar('F');
+        QTest::newRow("0 tres botoes escape no primeiro cancela") << 0 << "~A&Todos~R&Repete~C&Cancela" << esc << QChar('C');
+        QTest::newRow("0 tres botoes enter no primeiro") << 0 << "~A&Todos~R&Repete~C&Cancela" << enter << QChar('T');
+        QTest::newRow("4 sem til um OK") << 4 << "" << enter << QChar('O');
+        QTest::newRow("4 sem til escape") << 4 << "Sem entradas" << esc << QChar('O');
+        QTest::newRow("4 mais de tres usa tres") << 4 << "~Y&Um~O&Dois~N&Tres~C&Quatro" << esc << QChar('T');
+        QTest::newRow("-2 enter apos a trava") << -2 << "" << enter << QChar('S');
+    }
+    void teclas()
+    {
+        QFETCH(int, tipo);
+        QFETCH(QString, botoes);
+        QFETCH(int, tecla);
+        QFETCH(QChar, esperado);
+        if (tipo < 0) {
+            // The lock: the buttons are first painted disabled, and are on once it has passed.
+            PrimeiraPintura pintura;
+            qApp->installEventFilter(&pintura);
+            bool ligadosDepois = false;
+            const QChar r = mostra("Trava", "T", tipo, botoes, false, [&](TDisplayMsgFrm *d) {
+                // Enter is pressed once the buttons are back (the lock holds the GUI thread, so
+                // this check runs either before it or after it).
+                auto *vigia = new QTimer(d);
+                QObject::connect(vigia, &QTimer::timeout, d, [&, d, vigia] {
+                    if (!d->BotaoSim->isEnabled())
+                        return;
+                    vigia->stop();
+                    ligadosDepois = d->BotaoNao->isEnabled();
+                    pressionaTecla(d, Qt::Key(tecla));
+                });
+                vigia->start(10);
+            });
+            qApp->removeEventFilter(&pintura);
+            QVERIFY(pintura.vista);
+            QVERIFY(!pintura.ligadoNaPrimeira);
+            QVERIFY(ligadosDepois);
+            QCOMPARE(r, esperado);
+            return;
+        }
+        bool abriu = false;
+        const QChar r = mostra("Pergunta", "Titulo", tipo, botoes, false,
+                               [tecla](TDisplayMsgFrm *d) { pressionaTecla(d, Qt::Key(tecla)); }, &abriu);
+        QVERIFY(abriu);
+        QCOMPARE(r, esperado);
+        QCOMPARE(UltimaResposta(), esperado);
+    }
+
+    // Must run last: once the application was told to exit, no dialog of this process blocks.
+    // The event loop ended under an open question (the program ending): the same answer.
+    void fimDoLacoSemBotao()
+    {
+        QCOMPARE(mostra("Antes", "T", 2, {}, false, [](TDisplayMsgFrm *d) { RespondeModal::clica(d, "BotaoSim"); }),
+                 QChar('S'));
+        const QChar r = mostra("Fim", "T", 2, {}, false, [](TDisplayMsgFrm *) { QCoreApplication::exit(0); });
         QCOMPARE(r, QChar('N'));
     }
 };

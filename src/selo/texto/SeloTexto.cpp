@@ -1,6 +1,7 @@
 // The two forms of a seal's text and the rules of the act fields.
 #include "selo/texto/SeloTexto.h"
 
+#include "dados/uDM.h"
 #include "ui/Utilitarios.h"
 
 #include <QAction>
@@ -62,10 +63,15 @@ enum class Regra { Livro, Folha, Termo };
 QChar Admite(Regra regra, QChar c)
 {
     switch (regra) {
-    case Regra::Livro:
-        // Any character one can type, none of the control characters a paste may carry; one
-        // character for one, so the book number never changes length by being upper-cased.
-        return c.isPrint() ? c.toUpper() : QChar();
+    case Regra::Livro: {
+        // Any character one can type that the database can store (Windows-1252), none of the
+        // control characters a paste may carry; upper-cased one character for one, unless the
+        // upper case leaves Windows-1252 ("µ" stays "µ").
+        if (!c.isPrint() || !CaractereForaWin1252(QString(c)).isEmpty())
+            return QChar();
+        const QChar maiuscula = c.toUpper();
+        return CaractereForaWin1252(QString(maiuscula)).isEmpty() ? maiuscula : c;
+    }
     case Regra::Folha:
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             return c;

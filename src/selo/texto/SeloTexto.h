@@ -14,6 +14,6 @@ QString TipoDoAto(const QString &descricao);
 QString CodigoCobranca(int indice);
 
 // Input rules of the act fields, attached to the main window's fields.
-void AplicaRegraLivro(QLineEdit *campo);  // 10 characters, upper case, any character
+void AplicaRegraLivro(QLineEdit *campo);  // 10 characters, upper case, any Windows-1252 character
 void AplicaRegraFolha(QLineEdit *campo);  // 4 characters: digits and V (v stored as V)
 void AplicaRegraTermo(QLineEdit *campo);  // 9 characters: digits only
