@@ -162,6 +162,7 @@ BENCHMARK(PisoPartida)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 class JanelaBench : public JanelaSelo {
 public:
     bool usaAreaTransferencia() const override { return true; }
+    bool confereLogin() override { return true; }
     void escondeTraslado() override {}
     void defineTextoTraslado(const QString &) override {}
     int atoSelecionado() const override { return 0; }
