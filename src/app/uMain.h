@@ -167,8 +167,11 @@ private:
     // Runs the first activation once the window is on screen (or after a while without it).
     void AtivacaoInicial();
     void ConcluiFim();
+    void IniciaVerificacao();
 
     bool m_mostrado = false;
+    // The version check waits for the login window's first paint, so start-up never pays for it.
+    bool m_verificacaoPendente = false;
     bool m_emAtivacao = false;
     bool m_ativacaoPendente = false;
     bool m_encerrando = false;

@@ -1,6 +1,6 @@
 #include "atualizacao/uAtualizaVersao.h"
 
-#include "atualizacao/ClienteFtp.h"
+#include "atualizacao/Transferencia.h"
 #include "atualizacao/ServidoresAtualizacao.h"
 #include "atualizacao/VersaoChave.h"
 #include "atualizacao/pacote/PacoteAtualizacao.h"
@@ -97,7 +97,7 @@ double TaxaTransferencia(qint64 recebidos, qint64 decorridoMs, double anterior)
     return static_cast<double>(recebidos) / 1024.0 / (static_cast<double>(decorridoMs) / 1000.0);
 }
 
-TFrmAtualizacao::TFrmAtualizacao(QWidget *dono) : QDialog(dono ? dono : JanelaPrincipal()), idFTP(std::make_unique<TClienteFtp>())
+TFrmAtualizacao::TFrmAtualizacao(QWidget *dono) : QDialog(dono ? dono : JanelaPrincipal())
 {
     RegistraClipe();
     setObjectName(QStringLiteral("FrmAtualizacao"));
@@ -196,7 +196,8 @@ void TFrmAtualizacao::FormClose()
     m_fechado = true;
     Status(QStringLiteral(" Aguarde..."));
     // The running transfer ends with an error; nothing of it is reported here.
-    idFTP->Desconecta();
+    if (idFTP)
+        idFTP->Desconecta();
 }
 
 void TFrmAtualizacao::EmSegundoPlano(const std::function<void()> &passo)
@@ -247,7 +248,7 @@ void TFrmAtualizacao::Baixa(const QString &nome, bool comProgresso)
     }
     auto estado = std::make_shared<EstadoProgresso>();
     QPointer<TFrmAtualizacao> janela(this);
-    idFTP->Progresso = [estado, janela](qint64 recebidos) {
+    idFTP->DefineProgresso([estado, janela](qint64 recebidos) {
         estado->recebidos.store(recebidos);
         // One pending update at a time: the window shows the latest count when it gets to it.
         if (!estado->pendente.exchange(true))
@@ -256,10 +257,10 @@ void TFrmAtualizacao::Baixa(const QString &nome, bool comProgresso)
                 if (janela)
                     janela->Progresso(estado->recebidos.load());
             }, Qt::QueuedConnection);
-    };
+    });
     const QString destino = QDir::current().filePath(nome);
     EmSegundoPlano([&] { idFTP->Baixa(nome, destino); });
-    idFTP->Progresso = nullptr;
+    idFTP->DefineProgresso(nullptr);
     Progresso(estado->recebidos.load());
     Status(QStringLiteral(" Transferência completa!"));
     Pausa(500);
@@ -284,6 +285,14 @@ void TFrmAtualizacao::VerificaAtualizacao()
     psw2 = par.secundario.psw;
     porta2 = par.secundario.porta;
 
+    // The download module is loaded here, the first time an update is asked for.
+    try {
+        if (!idFTP)
+            idFTP = Transferencia::CriaCliente();
+    } catch (const std::exception &erro) {
+        Mensagem(QStringLiteral("Erro na conexão: ") + TextoDoErro(erro));
+        return;
+    }
     auto conecta = [this](const ServidorAtualizacao &servidor) {
         idFTP->Define(servidor);
         try {
@@ -381,9 +390,9 @@ bool TFrmAtualizacao::BaixaAtualizacao()
     bool valida = false;
     PacoteAtualizacao::Resultado resultado = PacoteAtualizacao::Resultado::ArquivoIlegivel;
     EmSegundoPlano([&] {
-        valida = PacoteAtualizacao::AssinaturaValida(arquivo, assinatura);
+        valida = Transferencia::Modulo().assinaturaValida(arquivo, assinatura);
         if (valida)
-            resultado = PacoteAtualizacao::Desempacota(arquivo, QDir::current().filePath(QStringLiteral("Update")));
+            resultado = Transferencia::Modulo().desempacota(arquivo, QDir::current().filePath(QStringLiteral("Update")), nullptr);
     });
     if (!valida) {
         Mensagem(TextoAssinaturaInvalida);

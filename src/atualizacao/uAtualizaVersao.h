@@ -12,7 +12,7 @@ class QLabel;
 class QMovie;
 class QProgressBar;
 class QPushButton;
-class TClienteFtp;
+class ClienteTransferencia;
 
 class TFrmAtualizacao : public QDialog {
     Q_OBJECT
@@ -58,7 +58,7 @@ private:
     void Progresso(qint64 recebidos);
     void Pausa(int milissegundos);
 
-    std::unique_ptr<TClienteFtp> idFTP;
+    std::unique_ptr<ClienteTransferencia> idFTP;
     bool m_fechado = false;
 };
 

@@ -1,6 +1,6 @@
 #include "atualizacao/uCheckNewVersion.h"
 
-#include "atualizacao/ClienteFtp.h"
+#include "atualizacao/Transferencia.h"
 #include "atualizacao/VersaoChave.h"
 #include "ui/Utilitarios.h"
 
@@ -74,9 +74,8 @@ bool TemConexaoInternet()
 TCheckVersion::TCheckVersion(const QString &aNomeProduto, const QString &aVersaoAtual,
                              std::optional<ParServidores> servidores, const std::atomic<bool> *abandona)
     : VersaoAtual(aVersaoAtual), NomeProduto(aNomeProduto), m_servidores(std::move(servidores)),
-      idFTP(std::make_unique<TClienteFtp>())
+      m_abandona(abandona)
 {
-    idFTP->AbortaCom(abandona);
 }
 
 TCheckVersion::~TCheckVersion() = default;
@@ -95,6 +94,11 @@ bool TCheckVersion::ConectaServidor()
         usr[i] = s[i]->usr;
         psw[i] = s[i]->psw;
         porta[i] = s[i]->porta;
+    }
+    // The client's module is loaded here, on the checking thread, never at start-up.
+    if (!idFTP) {
+        idFTP = Transferencia::CriaCliente();
+        idFTP->AbortaCom(m_abandona);
     }
     for (int i = 0; i < 2 && !idFTP->Conectado(); ++i) {
         idFTP->Define(*s[i]);

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-class TClienteFtp;
+class ClienteTransferencia;
 
 class TCheckVersion {
 public:
@@ -37,7 +37,8 @@ private:
     bool ConectaServidor();
 
     std::optional<ParServidores> m_servidores;
-    std::unique_ptr<TClienteFtp> idFTP;
+    const std::atomic<bool> *m_abandona = nullptr;
+    std::unique_ptr<ClienteTransferencia> idFTP;
 };
 
 // Whether the operating system reports a network connection: Qt's network information where a

@@ -1,7 +1,8 @@
 // The program's start-up does only what its first window needs: when the login window is first
 // painted, the print window has not been built and neither the CUPS client library nor the Samba
 // client library (with the dozens of libraries it brings) is loaded; the first print and the first
-// network walk load them.
+// network walk load them. Nor are the self-update's download and unpacking libraries (libcurl,
+// libarchive) loaded: the version check starts only after that paint.
 #include "apoio/BancoTeste.h"
 #include "app/Aplicacao.h"
 #include "config/Configuracao.h"
@@ -98,6 +99,9 @@ private slots:
         for (const QString &biblioteca : vigia.bibliotecas) {
             QVERIFY2(!biblioteca.startsWith(QLatin1String("libcups.so")), qPrintable(biblioteca));
             QVERIFY2(!biblioteca.startsWith(QLatin1String("libsmbclient.so")), qPrintable(biblioteca));
+            QVERIFY2(!biblioteca.startsWith(QLatin1String("libcurl")), qPrintable(biblioteca));
+            QVERIFY2(!biblioteca.startsWith(QLatin1String("libarchive.so")), qPrintable(biblioteca));
+            QVERIFY2(!biblioteca.startsWith(QLatin1String("tavolin-transferencia")), qPrintable(biblioteca));
         }
         // The check itself sees libraries: the data module's client is there.
         QVERIFY2(vigia.bibliotecas.filter(QStringLiteral("libfbclient")).size() == 1, qPrintable(vigia.bibliotecas.join(u' ')));
