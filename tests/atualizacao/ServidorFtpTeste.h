@@ -1,6 +1,7 @@
 #pragma once
 // The loopback FTP servers started by scripts/services/ftp.sh: where they listen, the test
 // accounts and their folders, and the check that they run (under CI a missing server fails).
+#include "apoio/ServicoTeste.h"
 #include "atualizacao/ServidoresAtualizacao.h"
 
 #include <QByteArray>
@@ -69,13 +70,8 @@ inline bool Grava(const QString &caminho, const QByteArray &conteudo)
 }  // namespace ServidorFtpTeste
 
 // In initTestCase: both servers answer, or the class fails under CI and is skipped elsewhere.
-#define EXIGE_SERVIDOR_FTP()                                                                               \
-    do {                                                                                                   \
-        if (!ServidorFtpTeste::Responde(ServidorFtpTeste::Porta(1))                                        \
-            || !ServidorFtpTeste::Responde(ServidorFtpTeste::Porta(2))                                        \
-            || !ServidorFtpTeste::Responde(ServidorFtpTeste::Porta(3))) {                                  \
-            if (qgetenv("CI") == "true")                                                                   \
-                QFAIL("the FTP servers of scripts/services/ftp.sh do not answer");                         \
-            QSKIP("the FTP servers of scripts/services/ftp.sh do not run (bash scripts/services/ftp.sh start)"); \
-        }                                                                                                  \
-    } while (0)
+#define EXIGE_SERVIDOR_FTP()                                                                       \
+    EXIGE_SERVICO(ServidorFtpTeste::Responde(ServidorFtpTeste::Porta(1))                               \
+                      && ServidorFtpTeste::Responde(ServidorFtpTeste::Porta(2))                        \
+                      && ServidorFtpTeste::Responde(ServidorFtpTeste::Porta(3)),                       \
+                  "the FTP servers of scripts/services/ftp.sh do not answer (bash scripts/services/ftp.sh start)")

@@ -2,6 +2,7 @@
 // port, started and killed by this test): after the server dies and comes back, the next
 // statement reconnects and runs; while it is away, statements fail at once and the acts already
 // written are there once, counted afterwards.
+#include "apoio/ServicoTeste.h"
 #include "config/Configuracao.h"
 #include "dados/Atos.h"
 #include "dados/CriaBanco.h"
@@ -170,12 +171,8 @@ private:
 private slots:
     void initTestCase()
     {
-        const bool ci = qEnvironmentVariable("CI") == QLatin1String("true");
-        if (!QFile::exists(Servidor) || !QFile::exists(BancoSeguranca)) {
-            if (ci)
-                QFAIL("the Firebird server (firebird3.0-server) is not installed");
-            QSKIP("the Firebird server (firebird3.0-server) is not installed");
-        }
+        EXIGE_SERVICO(QFile::exists(Servidor) && QFile::exists(BancoSeguranca),
+                      "the Firebird server (firebird3.0-server) is not installed");
         QVERIFY(m_raiz.isValid());
         const QString erro = Prepara();
         QVERIFY2(erro.isEmpty(), qPrintable(erro));

@@ -40,11 +40,6 @@ QString Tela()
     return t.isEmpty() ? QStringLiteral(":77") : t;
 }
 
-bool SobCI()
-{
-    return qEnvironmentVariable("CI") == QLatin1String("true");
-}
-
 bool Pronto(QString *motivo)
 {
     QProcess p;

@@ -31,6 +31,8 @@
 //         QCOMPARE(e.rastro().size(), 1);
 //         QCOMPARE(e.estadoSelo("TESTE0001"), QStringLiteral("usado"));
 //     }
+#include "apoio/ServicoTeste.h"
+
 #include <QList>
 #include <QPoint>
 #include <QProcess>
@@ -46,18 +48,12 @@ namespace Desktop {
 QString Tela();
 // True when the display answers and a window manager runs on it; the reason otherwise.
 bool Pronto(QString *motivo);
-// True under CI (CI=true), where a missing service is a failure.
-bool SobCI();
 }  // namespace Desktop
 
 #define DESKTOP_EXIGE()                                                                            \
     do {                                                                                           \
         QString motivo_;                                                                           \
-        if (!Desktop::Pronto(&motivo_)) {                                                          \
-            if (Desktop::SobCI())                                                                  \
-                QFAIL(qPrintable(QStringLiteral("desktop service: ") + motivo_));                  \
-            QSKIP(qPrintable(QStringLiteral("desktop service: ") + motivo_));                      \
-        }                                                                                          \
+        EXIGE_SERVICO(Desktop::Pronto(&motivo_), QStringLiteral("desktop service: ") + motivo_);   \
     } while (0)
 
 // One row of RASTRO.
