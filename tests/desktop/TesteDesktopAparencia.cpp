@@ -18,9 +18,10 @@
 
 namespace {
 
-// The frame's top-left corner of a window (its title bar included) and the size of the screen.
+// The frame of a window (its title bar and borders included) and the size of the screen.
 struct Lugar {
     QPoint quadro;
+    QSize tamanho;
     QSize tela;
 };
 
@@ -36,13 +37,14 @@ Lugar LugarDe(const Estacao &e, const QString &janela)
         e.roda(QStringLiteral("xprop"), {QStringLiteral("-id"), janela, QStringLiteral("_NET_FRAME_EXTENTS")});
     const QStringList partes = extensoes.section(QLatin1Char('='), 1).split(QLatin1Char(','));
     const QPoint cliente(valor("Absolute upper-left X"), valor("Absolute upper-left Y"));
-    const QPoint borda(partes.value(0).trimmed().toInt(), partes.value(2).trimmed().toInt());
+    const auto borda = [&partes](int i) { return partes.value(i).trimmed().toInt(); };
+    const QSize tamanho(valor("Width") + borda(0) + borda(1), valor("Height") + borda(2) + borda(3));
     const QString raiz = e.roda(QStringLiteral("xwininfo"), {QStringLiteral("-root")});
     const auto valorRaiz = [&raiz](const char *rotulo) {
         const QRegularExpression re(QLatin1String(rotulo) + QStringLiteral(":\\s*(-?\\d+)"));
         return re.match(raiz).captured(1).toInt();
     };
-    return {cliente - borda, QSize(valorRaiz("Width"), valorRaiz("Height"))};
+    return {cliente - QPoint(borda(0), borda(2)), tamanho, QSize(valorRaiz("Width"), valorRaiz("Height"))};
 }
 
 void GravaIni(const Estacao &e, const QString &secao, const QString &chave, const QString &valor)
@@ -107,10 +109,14 @@ private slots:
             if (esperado.x() >= 0) {
                 QVERIFY2(lugar.quadro == esperado, qPrintable(qual));
             } else {
-                // Wholly on the screen (668 x 476 without the window manager's frame).
+                // Wholly on the screen, the window manager's frame included.
                 QVERIFY2(lugar.quadro.x() >= 0 && lugar.quadro.y() >= 0, qPrintable(qual));
-                QVERIFY2(lugar.quadro.x() + 668 <= lugar.tela.width() && lugar.quadro.y() + 476 <= lugar.tela.height(),
-                         qPrintable(qual));
+                QVERIFY2(QRect(lugar.quadro, lugar.tamanho).right() < lugar.tela.width()
+                             && QRect(lugar.quadro, lugar.tamanho).bottom() < lugar.tela.height(),
+                         qPrintable(qual + QStringLiteral(", size %1x%2").arg(lugar.tamanho.width()).arg(lugar.tamanho.height())));
+                // Pulled back only as far as needed: against the right and bottom edges.
+                QCOMPARE(QRect(lugar.quadro, lugar.tamanho).bottomRight(),
+                         QPoint(lugar.tela.width() - 1, lugar.tela.height() - 1));
             }
             if (vez == 1)
                 primeira = lugar.quadro;
