@@ -31,6 +31,7 @@
 //         QCOMPARE(e.rastro().size(), 1);
 //         QCOMPARE(e.estadoSelo("TESTE0001"), QStringLiteral("usado"));
 //     }
+#include "apoio/RastroTeste.h"
 #include "apoio/ServicoTeste.h"
 
 #include <QList>
@@ -56,13 +57,6 @@ bool Pronto(QString *motivo);
         EXIGE_SERVICO(Desktop::Pronto(&motivo_), QStringLiteral("desktop service: ") + motivo_);   \
     } while (0)
 
-// One row of RASTRO.
-struct LinhaRastro {
-    qint64 id = 0;
-    QString selo, aleatorio, usuario, custas, livro, folha;
-    int ato = 0;
-    qint64 termo = 0;
-};
 
 class Estacao {
 public:

@@ -2,6 +2,7 @@
 // fresh embedded database, the stand-in stock library loaded from a temporary workstation, and
 // the questions answered through the message dialog's seam.
 #include "apoio/BancoTeste.h"
+#include "apoio/RastroTeste.h"
 #include "apoio/RespondeModal.h"
 #include "dados/uDM.h"
 #include "dados/uSenhas.h"
@@ -83,12 +84,6 @@ public:
     void RG_LocalPrnCertClick() override { ++certClicks; }
 };
 
-struct LinhaRastro {
-    qint64 id = 0;
-    QString selo, aleatorio, usuario, custas, livro, folha;
-    int ato = 0;
-    qint64 termo = 0;
-};
 
 }  // namespace
 
@@ -147,27 +142,7 @@ private:
         CaixaMensagemTeste::Limpa();
     }
 
-    QList<LinhaRastro> rastro()
-    {
-        QList<LinhaRastro> linhas;
-        QSqlQuery q(DM->db());
-        if (!q.exec(QStringLiteral("select ID, SELO, ALEATORIO, USUARIO, ATO, TP_CUSTAS, LIVRO, FOLHA, TERMO from RASTRO order by ID")))
-            return linhas;
-        while (q.next()) {
-            LinhaRastro l;
-            l.id = q.value(0).toLongLong();
-            l.selo = q.value(1).toString();
-            l.aleatorio = q.value(2).toString();
-            l.usuario = q.value(3).toString();
-            l.ato = q.value(4).toInt();
-            l.custas = q.value(5).toString();
-            l.livro = q.value(6).toString();
-            l.folha = q.value(7).toString();
-            l.termo = q.value(8).toLongLong();
-            linhas << l;
-        }
-        return linhas;
-    }
+    QList<LinhaRastro> rastro() { return LeRastro(DM->db()); }
 
     // Answers the real questions one after the other: a letter presses the button whose answer
     // it is, 'F' closes the window as its frame's close box or Alt+F4 do. The texts seen are kept.
