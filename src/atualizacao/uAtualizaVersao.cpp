@@ -51,12 +51,6 @@ namespace {
 // The rate of the last progress event, kept between events (kilobytes per second).
 double taxaKbs = 0;
 
-QString TextoDoErro(const std::exception &erro)
-{
-    const auto *proprio = dynamic_cast<const Erro *>(&erro);
-    return proprio ? proprio->texto() : QString::fromUtf8(erro.what());
-}
-
 // The plain message box: the program's title as caption, one OK button.
 void Mensagem(const QString &texto)
 {

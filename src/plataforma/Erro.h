@@ -11,3 +11,10 @@ public:
 private:
     QString m_texto;
 };
+
+// The text the clerk sees for any error: the program's own, or what the library says.
+inline QString TextoDoErro(const std::exception &erro)
+{
+    const auto *proprio = dynamic_cast<const Erro *>(&erro);
+    return proprio ? proprio->texto() : QString::fromUtf8(erro.what());
+}

@@ -153,13 +153,6 @@ QString TextoSeloJaUsado(const QString &numero)
                             "e chame o suporte.");
 }
 
-QString TextoDoErro(const std::exception &erro)
-{
-    if (const auto *e = dynamic_cast<const Erro *>(&erro))
-        return e->texto();
-    return QString::fromLocal8Bit(erro.what());
-}
-
 }  // namespace
 
 QString ConfereCamposAto(const JanelaSelo &janela)

@@ -6,9 +6,7 @@
 
 void MostraErroGeral(const std::exception &erro)
 {
-    const auto *proprio = dynamic_cast<const Erro *>(&erro);
-    const QString texto = proprio ? proprio->texto() : QString::fromUtf8(erro.what());
-    CaixaMensagem::Mostra(QMessageBox::Critical, QString(), texto);
+    CaixaMensagem::Mostra(QMessageBox::Critical, QString(), TextoDoErro(erro));
 }
 
 bool ExecutaComRelatorio(const std::function<void()> &acao)

@@ -178,6 +178,41 @@ private:
     QSet<QString> m_pastas;
 };
 
+enum class Proxima { Entrada, Fim, Falha };
+
+// The next entry of either reading, counted and checked; the archive's own folder is passed over.
+Proxima proxima(archive *a, const Limites &limites, qint64 *entradas, archive_entry **e, Entrada *entrada, Falha *falha)
+{
+    for (;;) {
+        const int r = archive_read_next_header(a, e);
+        if (r == ARCHIVE_EOF)
+            return Proxima::Fim;
+        if (r != ARCHIVE_OK) {
+            *falha = {Resultado::ArquivoIlegivel, erroArchive(a)};
+            return Proxima::Falha;
+        }
+        if (++*entradas > limites.entradas) {
+            *falha = {Resultado::EntradaInsegura, QStringLiteral("more than %1 entries").arg(limites.entradas)};
+            return Proxima::Falha;
+        }
+        if (!examina(*e, limites, entrada, falha))
+            return Proxima::Falha;
+        if (!entrada->relativo.isEmpty())
+            return Proxima::Entrada;
+    }
+}
+
+// Counts `tamanho` more unpacked bytes; false past the limit.
+bool soma(qint64 tamanho, const Limites &limites, qint64 *bytes, Falha *falha)
+{
+    if (tamanho < 0 || tamanho > limites.bytes - *bytes) {
+        *falha = {Resultado::EntradaInsegura, QStringLiteral("more than %1 bytes unpacked").arg(limites.bytes)};
+        return false;
+    }
+    *bytes += tamanho;
+    return true;
+}
+
 // First reading: nothing is written.
 bool examinaArquivo(const QString &arquivoZip, const Limites &limites, Falha *falha)
 {
@@ -189,35 +224,17 @@ bool examinaArquivo(const QString &arquivoZip, const Limites &limites, Falha *fa
     qint64 bytes = 0;
     for (;;) {
         archive_entry *e = nullptr;
-        const int r = archive_read_next_header(a.get(), &e);
-        if (r == ARCHIVE_EOF)
-            return true;
-        if (r != ARCHIVE_OK) {
-            *falha = {Resultado::ArquivoIlegivel, erroArchive(a.get())};
-            return false;
-        }
-        if (++entradas > limites.entradas) {
-            *falha = {Resultado::EntradaInsegura, QStringLiteral("more than %1 entries").arg(limites.entradas)};
-            return false;
-        }
         Entrada entrada;
-        if (!examina(e, limites, &entrada, falha))
-            return false;
-        if (entrada.relativo.isEmpty())
-            continue;
+        const Proxima p = proxima(a.get(), limites, &entradas, &e, &entrada, falha);
+        if (p != Proxima::Entrada)
+            return p == Proxima::Fim;
         if (!nomes.aceita(entrada)) {
             *falha = {Resultado::ArquivoIlegivel,
                       QStringLiteral("entry \"%1\" is both a file and a folder").arg(entrada.relativo)};
             return false;
         }
-        if (!entrada.pasta && archive_entry_size_is_set(e)) {
-            const qint64 tamanho = archive_entry_size(e);
-            if (tamanho < 0 || tamanho > limites.bytes - bytes) {
-                *falha = {Resultado::EntradaInsegura, QStringLiteral("more than %1 bytes unpacked").arg(limites.bytes)};
-                return false;
-            }
-            bytes += tamanho;
-        }
+        if (!entrada.pasta && archive_entry_size_is_set(e) && !soma(archive_entry_size(e), limites, &bytes, falha))
+            return false;
     }
 }
 
@@ -240,22 +257,12 @@ bool escreveArquivo(const QString &arquivoZip, const QString &raiz, const Limite
     qint64 bytes = 0;
     for (;;) {
         archive_entry *e = nullptr;
-        const int r = archive_read_next_header(a.get(), &e);
-        if (r == ARCHIVE_EOF)
-            break;
-        if (r != ARCHIVE_OK) {
-            *falha = {Resultado::ArquivoIlegivel, erroArchive(a.get())};
-            return false;
-        }
-        if (++entradas > limites.entradas) {
-            *falha = {Resultado::EntradaInsegura, QStringLiteral("more than %1 entries").arg(limites.entradas)};
-            return false;
-        }
         Entrada entrada;
-        if (!examina(e, limites, &entrada, falha))
+        const Proxima p = proxima(a.get(), limites, &entradas, &e, &entrada, falha);
+        if (p == Proxima::Falha)
             return false;
-        if (entrada.relativo.isEmpty())
-            continue;
+        if (p == Proxima::Fim)
+            break;
         archive_entry_copy_pathname(e, QFile::encodeName(raiz + QLatin1Char('/') + entrada.relativo).constData());
         // Permissions as the archive gives them (the program keeps its execute bits), never set-id
         // bits, and always the owner's own access so that the folders can be filled and cleaned.
@@ -276,11 +283,8 @@ bool escreveArquivo(const QString &arquivoZip, const QString &raiz, const Limite
                     *falha = {Resultado::ArquivoIlegivel, erroArchive(a.get())};
                     return false;
                 }
-                if (qint64(tamanho) > limites.bytes - bytes) {
-                    *falha = {Resultado::EntradaInsegura, QStringLiteral("more than %1 bytes unpacked").arg(limites.bytes)};
+                if (!soma(qint64(tamanho), limites, &bytes, falha))
                     return false;
-                }
-                bytes += qint64(tamanho);
                 if (archive_write_data_block(w.get(), bloco, tamanho, posicao) != ARCHIVE_OK)
                     return escrita();
             }
