@@ -21,7 +21,10 @@ CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTA
   -DTAVOLIN_BENCH=OFF -DTAVOLIN_CHAVE_ATUALIZACAO="$(cat tests/atualizacao/chaves/teste.pub)" "${lancador[@]}"
 cmake --build "$dir" -j"$(nproc)"
 
-export ASAN_OPTIONS="detect_leaks=1"
+# The leak check does not follow the thread-local storage of libraries loaded at run time (it
+# crashes reading the entries of the Firebird engine once unloaded); their blocks are still
+# ordinary heap memory, reachable from the thread that owns them.
+export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$raiz/scripts/sanitizers/lsan.supp:print_suppressions=0"
 

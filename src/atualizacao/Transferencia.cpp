@@ -12,6 +12,9 @@ namespace Transferencia {
 
 namespace {
 
+// Never unloaded: clients and the table stay valid until the program ends.
+QLibrary *bibliotecaCarregada = nullptr;
+
 const ModuloTransferencia *Carrega(QString *erro)
 {
     QStringList pastas{QCoreApplication::applicationDirPath()};
@@ -20,7 +23,6 @@ const ModuloTransferencia *Carrega(QString *erro)
     pastas << QStringLiteral(TAVOLIN_PASTA_MODULO_COMPILADO);
 #endif
     for (const QString &pasta : pastas) {
-        // Never unloaded: clients and the table stay valid until the program ends.
         auto *biblioteca = new QLibrary(QDir(pasta).filePath(QStringLiteral(TAVOLIN_ARQUIVO_TRANSFERENCIA)));
         if (!biblioteca->load()) {
             *erro = biblioteca->errorString();
@@ -30,8 +32,10 @@ const ModuloTransferencia *Carrega(QString *erro)
         using Entrada = const ModuloTransferencia *(*)();
         const auto entrada = reinterpret_cast<Entrada>(biblioteca->resolve(TAVOLIN_ENTRADA_TRANSFERENCIA));
         const ModuloTransferencia *modulo = entrada ? entrada() : nullptr;
-        if (modulo && modulo->versao == VersaoModuloTransferencia)
+        if (modulo && modulo->versao == VersaoModuloTransferencia) {
+            bibliotecaCarregada = biblioteca;
             return modulo;
+        }
         *erro = QStringLiteral("%1 is not of this program's version").arg(biblioteca->fileName());
         biblioteca->unload();
         delete biblioteca;

@@ -421,6 +421,11 @@ int Estacao::codigoSaida() const
     return m_programa->exitCode();
 }
 
+QString Estacao::relatoSaida()
+{
+    return QStringLiteral("exit code %1; error output:\n%2").arg(codigoSaida()).arg(saidaErro());
+}
+
 bool Estacao::encerra()
 {
     const QString principal = janelaPrincipal();

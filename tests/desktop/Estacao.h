@@ -143,6 +143,8 @@ public:
     // Waits for the program to end; false when it still runs after ms.
     bool esperaFim(int ms = 20000);
     int codigoSaida() const;
+    // The exit code and what the program wrote to its error output, for a failed check.
+    QString relatoSaida();
     // Ends the program through "Sair" (Alt+X) on the main window and waits for it.
     bool encerra();
     // What the program wrote on its standard error.

@@ -59,7 +59,7 @@ private slots:
 
         QVERIFY(cancelaLogin(e, deNovo) || !e.rodando());
         QVERIFY(e.esperaFim());
-        QCOMPARE(e.codigoSaida(), 0);
+        QVERIFY2(e.codigoSaida() == 0, qPrintable(e.relatoSaida()));
         QCOMPARE(e.estadoSelo(QStringLiteral("TESTE0001")), QStringLiteral("livre"));
         QVERIFY(e.rastro().isEmpty());
     }

@@ -39,7 +39,7 @@ private slots:
         QVERIFY(livroConfirmado(e));
         e.captura(QStringLiteral("perguntas-livro-confirmado"));
         QVERIFY(e.encerra());
-        QCOMPARE(e.codigoSaida(), 0);
+        QVERIFY2(e.codigoSaida() == 0, qPrintable(e.relatoSaida()));
 
         const QList<LinhaRastro> linhas = e.rastro();
         QCOMPARE(linhas.size(), 1);

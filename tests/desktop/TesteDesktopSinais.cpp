@@ -49,7 +49,7 @@ private slots:
         }
         e.sinal(sinal);
         QVERIFY2(e.esperaFim(), "the program still runs after the signal");
-        QCOMPARE(e.codigoSaida(), 0);
+        QVERIFY2(e.codigoSaida() == 0, qPrintable(e.relatoSaida()));
 
         QCOMPARE(e.estadoSelo(QStringLiteral("TESTE0001")), QStringLiteral("usado"));
         QCOMPARE(e.estadoSelo(QStringLiteral("TESTE0002")), comPergunta ? QStringLiteral("devolvido") : QStringLiteral("livre"));
