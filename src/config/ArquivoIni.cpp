@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace {
 
@@ -13,6 +14,14 @@ const char16_t Cp1252Alto[32] = {
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// UTF-8 as it stands: a byte order mark at the start of the text is a character of it (the file's
+// own mark is taken off before), so that writing the file back gives the same bytes.
+QString DeUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decodificador(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decodificador(bytes);
+}
 
 QString DeCp1252(const QByteArray &bytes)
 {
@@ -230,15 +239,15 @@ ArquivoIni ArquivoIni::DeBytes(const QByteArray &bytes)
         ini.m_codificacao = Codificacao::Utf8;
         const QByteArray corpo = bytes.mid(3);
         const qsizetype byteRuim = ErroUtf8(corpo);
-        texto = QString::fromUtf8(corpo);
+        texto = DeUtf8(corpo);
         if (byteRuim >= 0)
-            erro = QString::fromUtf8(corpo.left(byteRuim)).size();
+            erro = DeUtf8(corpo.left(byteRuim)).size();
     } else if (const auto utf16 = PareceUtf16(bytes)) {
         ini.m_codificacao = *utf16;
         texto = DeUtf16(bytes, *utf16 == Codificacao::Utf16BE, &erro);
     } else if (!Ascii(bytes) && ErroUtf8(bytes) < 0) {
         ini.m_codificacao = Codificacao::Utf8;
-        texto = QString::fromUtf8(bytes);
+        texto = DeUtf8(bytes);
     } else {
         // Windows programs write their code page; a new or plain ASCII file stays Windows-1252.
         ini.m_codificacao = Codificacao::Windows1252;
