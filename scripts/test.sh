@@ -14,6 +14,8 @@ servicos=(scripts/services/*.sh)
 para() { for s in "${servicos[@]}"; do [ -f "$s" ] && bash "$s" stop || true; done; }
 trap para EXIT
 for s in "${servicos[@]}"; do [ -f "$s" ] && bash "$s" start; done
+# Every service is running now: a test that finds one missing fails rather than skips.
+export CI=true
 
 ctest --test-dir "$dir" --output-on-failure -j2 "$@"
 

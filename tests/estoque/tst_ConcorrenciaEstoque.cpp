@@ -3,6 +3,7 @@
 // ended processes come back, a lock held too long is given up, and clerks of different users
 // share one stock folder.
 #include "ApoioEstoque.h"
+#include "apoio/ServicoTeste.h"
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -365,8 +366,7 @@ private slots:
     {
         QFETCH(QString, forma);
         QFETCH(QString, modo);
-        if (::geteuid() != 0)
-            QSKIP("needs root to run the second clerk as another user");
+        EXIGE_SERVICO(::geteuid() == 0, "needs root to run the second clerk as another user");
         preparaNaForma(forma, linhasLivres(3));
         for (const QString &pasta : {m_dir->path(), m_dir->path() + QStringLiteral("/DLLs")})
             QVERIFY(::chmod(QFile::encodeName(pasta).constData(), 0777) == 0);

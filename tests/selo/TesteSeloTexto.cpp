@@ -1,5 +1,6 @@
 // The seal's display form, the act and charge codes, and the input rules of the book, page and
 // term fields typed into real line edits.
+#include "apoio/ServicoTeste.h"
 #include "selo/texto/SeloTexto.h"
 
 #include <QApplication>
@@ -221,8 +222,7 @@ private slots:
         QFETCH(QString, fica);
         auto edit = NovoCampo(campo);
         QApplication::clipboard()->setText(colado);
-        if (QApplication::clipboard()->text() != colado)
-            QSKIP("this platform has no clipboard");
+        EXIGE_SERVICO(QApplication::clipboard()->text() == colado, "this platform has no clipboard");
         QTest::keyClick(edit.get(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(edit->text(), fica);
     }
@@ -231,8 +231,8 @@ private slots:
     {
         auto termo = NovoCampo(Campo::Termo);
         QApplication::clipboard()->setText(QStringLiteral("abc123456789012"));
-        if (QApplication::clipboard()->text() != QStringLiteral("abc123456789012"))
-            QSKIP("this platform has no clipboard");
+        EXIGE_SERVICO(QApplication::clipboard()->text() == QStringLiteral("abc123456789012"),
+                      "this platform has no clipboard");
         bool achou = false;
         QTimer::singleShot(0, this, [&achou] {
             QWidget *popup = QApplication::activePopupWidget();
