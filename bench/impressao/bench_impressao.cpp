@@ -88,7 +88,7 @@ void ImagemSeloAreaTransferencia(benchmark::State &state)
 }
 BENCHMARK(ImagemSeloAreaTransferencia)->Unit(benchmark::kMicrosecond);
 
-// Floor: the same six lines drawn into an SVG generator and a PNG, and the PNG encoded.
+// Floor: the same six lines drawn into an SVG generator and two pictures, and the large one encoded.
 void PisoImagem(benchmark::State &state)
 {
     const auto linhas = LayoutImagemSelo(Selo, 150, Endereco);
@@ -101,10 +101,18 @@ void PisoImagem(benchmark::State &state)
         g.setSize(QSize(220, 106));
         g.setViewBox(QRect(0, 0, 220, 106));
         g.setResolution(96);
-        QImage png(220, 106, QImage::Format_ARGB32_Premultiplied);
+        // The PNG at four times the pixels (and dots per metre), the view's picture at screen size.
+        QImage png(880, 424, QImage::Format_ARGB32_Premultiplied);
+        png.setDotsPerMeterX(15118);
+        png.setDotsPerMeterY(15118);
         png.fill(Qt::transparent);
-        for (QPaintDevice *d : {static_cast<QPaintDevice *>(&g), static_cast<QPaintDevice *>(&png)}) {
+        QImage tela(220, 106, QImage::Format_ARGB32_Premultiplied);
+        tela.fill(Qt::transparent);
+        for (QPaintDevice *d : {static_cast<QPaintDevice *>(&g), static_cast<QPaintDevice *>(&png),
+                                static_cast<QPaintDevice *>(&tela)}) {
             QPainter p(d);
+            if (d == &png)
+                p.scale(4, 4);
             for (const LinhaImagemSelo &l : linhas) {
                 p.setFont(l.fonte);
                 p.fillRect(QRect(l.x, l.y, l.largura, l.altura), Qt::white);

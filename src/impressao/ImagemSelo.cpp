@@ -39,6 +39,23 @@ void EscreveAreaTransferenciaSistema(QMimeData *dados)
         throw Erro(QStringLiteral("Não foi possível colocar o selo na área de transferência."));
 }
 
+// The picture drawn at `escala` times its 220 × 106 pixels, with the dots per metre of 96 dpi times
+// the scale, so its physical size stays about 58.2 × 28.0 mm like the SVG's.
+QImage Renderiza(const QList<LinhaImagemSelo> &linhas, int escala)
+{
+    QImage imagem(LarguraImagemSelo * escala, AlturaImagemSelo * escala, QImage::Format_ARGB32_Premultiplied);
+    const int pontosPorMetro = qRound(96.0 / 0.0254 * escala);
+    imagem.setDotsPerMeterX(pontosPorMetro);
+    imagem.setDotsPerMeterY(pontosPorMetro);
+    imagem.fill(Qt::transparent);
+    QPainter p(&imagem);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    // Drawn at the larger size, not scaled up afterwards: the glyphs are rasterised at it.
+    p.scale(escala, escala);
+    DesenhaImagemSelo(p, linhas);
+    return imagem;
+}
+
 }  // namespace
 
 void DefineEscritorAreaTransferencia(EscritorAreaTransferencia escritor) { EscritorAtual() = std::move(escritor); }
@@ -68,15 +85,8 @@ ImagemSelo CriaImagemSelo(const QString &seloExibicao, int resolucao)
     }
     buffer.close();
 
-    imagem.png = QImage(tamanho, QImage::Format_ARGB32_Premultiplied);
-    imagem.png.setDotsPerMeterX(3780);  // 96 dpi
-    imagem.png.setDotsPerMeterY(3780);
-    imagem.png.fill(Qt::transparent);
-    {
-        QPainter p(&imagem.png);
-        p.setRenderHint(QPainter::TextAntialiasing, true);
-        DesenhaImagemSelo(p, linhas);
-    }
+    imagem.png = Renderiza(linhas, EscalaPngSelo);
+    imagem.tela = Renderiza(linhas, 1);
     return imagem;
 }
 
@@ -103,7 +113,7 @@ void GeraImagemSelo(const QString &S, QLabel *img, QWidget *lblTraslado)
 
     if (img) {
         img->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        img->setPixmap(QPixmap::fromImage(imagem.png));
+        img->setPixmap(QPixmap::fromImage(imagem.tela));
         img->setVisible(true);
     }
     if (lblTraslado)

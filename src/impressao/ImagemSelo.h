@@ -1,6 +1,7 @@
 #pragma once
 // The stamp picture for the clipboard: a 220 × 106 pixel vector picture at 96 dpi (SVG, texts kept
-// as text) with a PNG rendering beside it, shown also on the main window.
+// as text) with a PNG rendering beside it at four times that resolution, and the same picture at
+// screen size for the main window.
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -10,9 +11,14 @@ class QLabel;
 class QMimeData;
 class QWidget;
 
+// A word processor that takes the PNG instead of the SVG prints it at the size its metadata gives:
+// four times the pixels at four times 96 dpi keep the SVG's physical size with crisp text.
+constexpr int EscalaPngSelo = 4;
+
 struct ImagemSelo {
     QByteArray svg;  // image/svg+xml
-    QImage png;      // the same picture rendered, 220 × 106, transparent outside the text cells
+    QImage png;      // image/png: 880 × 424 at 384 dpi, transparent outside the text cells
+    QImage tela;     // the same picture at 220 × 106 for the main window's view
 };
 // The picture for a seal display text with fonts scaled by the given resolution.
 ImagemSelo CriaImagemSelo(const QString &seloExibicao, int resolucao);

@@ -53,6 +53,32 @@ QList<TextoSvg> Textos(const QByteArray &svg, RaizSvg *raiz = nullptr)
     return r;
 }
 
+// An SVG length such as "58.2083mm" in millimetres.
+double Milimetros(QString comprimento)
+{
+    if (!comprimento.endsWith(QLatin1String("mm")))
+        return -1;
+    comprimento.chop(2);
+    return comprimento.toDouble();
+}
+
+// How many of the 4 × 4 blocks inside the area hold more than one colour.
+int BlocosNaoUniformes(const QImage &imagem, const QRect &area)
+{
+    int n = 0;
+    const QRect dentro = area.intersected(imagem.rect());
+    for (int by = dentro.top() / 4 * 4; by + 4 <= dentro.bottom() + 1; by += 4)
+        for (int bx = dentro.left() / 4 * 4; bx + 4 <= dentro.right() + 1; bx += 4) {
+            const QRgb primeiro = imagem.pixel(bx, by);
+            bool mesmo = true;
+            for (int y = by; y < by + 4 && mesmo; ++y)
+                for (int x = bx; x < bx + 4 && mesmo; ++x)
+                    mesmo = imagem.pixel(x, y) == primeiro;
+            n += mesmo ? 0 : 1;
+        }
+    return n;
+}
+
 }  // namespace
 
 class TesteImagemSelo : public QObject {
@@ -126,11 +152,21 @@ private slots:
 
         QImage png;
         QVERIFY(png.loadFromData(dados->data(QStringLiteral("image/png")), "PNG"));
-        QCOMPARE(png.size(), QSize(220, 106));
+        QCOMPARE(png.size(), QSize(880, 424));
+        // Printed at the size its metadata gives, the PNG covers the SVG's millimetres.
+        QVERIFY(png.dotsPerMeterX() > 0 && png.dotsPerMeterY() > 0);
+        QVERIFY2(qAbs(png.width() * 1000.0 / png.dotsPerMeterX() - Milimetros(raiz.largura)) < 0.01,
+                 qPrintable(QString::number(png.dotsPerMeterX())));
+        QVERIFY2(qAbs(png.height() * 1000.0 / png.dotsPerMeterY() - Milimetros(raiz.altura)) < 0.01,
+                 qPrintable(QString::number(png.dotsPerMeterY())));
         // The first line's cell is white at the top row where text is; outside cells transparent.
-        QCOMPARE(qAlpha(png.pixel(qMax(0, layout[0].x + 1), 0)), 255);
+        QCOMPARE(qAlpha(png.pixel(4 * qMax(0, layout[0].x + 1), 0)), 255);
         if (layout[0].x > 2)
             QCOMPARE(qAlpha(png.pixel(0, 0)), 0);
+        // Drawn at the larger size, not a 220 × 106 picture scaled up: inside the first line (the
+        // one in the frame at every resolution) the 4 × 4 blocks are not all of one colour.
+        QVERIFY(BlocosNaoUniformes(png, QRect(4 * layout[0].x, 4 * layout[0].y, 4 * layout[0].largura,
+                                              4 * layout[0].altura)) > 0);
 
         QVERIFY(!img.isHidden());
         QVERIFY(!lbl.isHidden());
@@ -163,6 +199,7 @@ private slots:
         const ImagemSelo a = CriaImagemSelo(QStringLiteral("XBCD-12345 ABC"), 150);
         const ImagemSelo b = CriaImagemSelo(QStringLiteral("XBCD-12345 ABC"), 600);
         QCOMPARE(a.png.size(), b.png.size());
+        QCOMPARE(a.tela.size(), b.tela.size());
         RaizSvg ra, rb;
         Textos(a.svg, &ra);
         Textos(b.svg, &rb);
@@ -172,12 +209,15 @@ private slots:
         // white cell reaching the last row and part of its ink inside the frame.
         const auto linhas = LayoutImagemSelo(QStringLiteral("XBCD-12345 ABC"), 600, EnderecoValidacao());
         QVERIFY(linhas[1].y < 106 && linhas[1].y + linhas[1].altura > 106);
-        QCOMPARE(qAlpha(b.png.pixel(110, 105)), 255);
-        bool tinta = false;
-        for (int y = linhas[1].y; y < b.png.height() && !tinta; ++y)
-            for (int x = 0; x < b.png.width() && !tinta; ++x)
-                tinta = qAlpha(b.png.pixel(x, y)) > 0 && qGray(b.png.pixel(x, y)) < 100;
-        QVERIFY(tinta);
+        for (const QImage &imagem : {b.tela, b.png}) {
+            const int escala = imagem.width() / 220;
+            QCOMPARE(qAlpha(imagem.pixel(110 * escala, imagem.height() - 1)), 255);
+            bool tinta = false;
+            for (int y = linhas[1].y * escala; y < imagem.height() && !tinta; ++y)
+                for (int x = 0; x < imagem.width() && !tinta; ++x)
+                    tinta = qAlpha(imagem.pixel(x, y)) > 0 && qGray(imagem.pixel(x, y)) < 100;
+            QVERIFY(tinta);
+        }
     }
 
 private:
