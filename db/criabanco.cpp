@@ -2,6 +2,7 @@
 // points a settings file at it.
 #include "config/Configuracao.h"
 #include "dados/CriaBanco.h"
+#include "dados/PastaTravasFb.h"
 #include "plataforma/Erro.h"
 
 #include <QCommandLineParser>
@@ -10,6 +11,7 @@
 
 int main(int argc, char **argv)
 {
+    PreparaPastaTravasFb();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavolin-criabanco"));
     QTextStream err(stderr);

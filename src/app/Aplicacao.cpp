@@ -4,6 +4,8 @@
 #include "app/uMain.h"
 #include "ui/ErroGeral.h"
 
+#include <QIcon>
+
 #if defined(Q_OS_UNIX)
 #include "app/SinaisFim.h"
 #endif
@@ -26,6 +28,9 @@ int ExecutaPrograma(TAplicacao &app)
     // The title of the plain message boxes. Set as the application's name, not its display name:
     // on X11 Qt appends a display name to every window's caption.
     app.setApplicationName(QStringLiteral("Tavoli - Nerix Sistemas"));
+    // Every window's icon; the desktop entry names the same picture, installed as "tavolin".
+    app.setWindowIcon(QIcon(QStringLiteral(":/icones/tavolin.svg")));
+    app.setDesktopFileName(QStringLiteral("tavolin"));
     // Before the main window attaches the database: the signals are ours from the start.
 #if defined(Q_OS_UNIX)
     SinaisFim sinais;

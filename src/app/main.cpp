@@ -1,5 +1,6 @@
 // Tavolin: electronic inspection seals for the notary offices' acts.
 #include "app/Aplicacao.h"
+#include "dados/PastaTravasFb.h"
 #include "ui/Utilitarios.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
         QTextStream(stdout) << VersaoArquivo(QCoreApplication::applicationFilePath()) << Qt::endl;
         return 0;
     }
+    PreparaPastaTravasFb();
     TAplicacao app(argc, argv);
     return ExecutaPrograma(app);
 }

@@ -192,7 +192,7 @@ QString ArquivoConfiguracao()
 {
     if (!arquivoDefinido.isEmpty())
         return arquivoDefinido;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Tavolin.ini"));
+    return QDir(plataforma::PastaConfiguracao()).filePath(QStringLiteral("Tavolin.ini"));
 }
 
 void LeConfiguracao()

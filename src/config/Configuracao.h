@@ -41,7 +41,8 @@ public:
 void DefineEstadoJanela(EstadoJanela *estado);
 EstadoJanela *EstadoJanelaAtual();
 
-// The settings file: "Tavolin.ini" in the program's folder unless a test names another.
+// The settings file: "Tavolin.ini" in the program's folder (in the user's settings folder for an
+// installed program, plataforma::PastaConfiguracao) unless a test names another.
 void DefineArquivoConfiguracao(const QString &caminho);
 QString ArquivoConfiguracao();
 

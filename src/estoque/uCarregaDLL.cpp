@@ -50,6 +50,15 @@ QString pastaPai(QString pasta, QChar separador)
     return ultima < 0 ? QString() : pasta.left(ultima + 1);
 }
 
+// The local DLLs folder of this run: beside the program's folder, or in the user's data folder for
+// a program installed into a folder of the system (unless a test set the program's folder).
+QString pastaLocalDesteUso()
+{
+    if (pastaProgramaDefinida().isEmpty() && plataforma::ProgramaInstalado())
+        return comBarra(QDir::fromNativeSeparators(plataforma::PastaBaseDLLs())) + QStringLiteral("DLLs/");
+    return PastaLocalDLLs(PastaPrograma());
+}
+
 }  // namespace
 
 void DefinePastaPrograma(const QString &pasta)
@@ -147,7 +156,7 @@ bool CopiaDLLsSelos(const QString &pastaServidor, const QString &pastaLocal)
 
 void CarregaDLLSelos(qint32 codigo, const QString &caminhoServer)
 {
-    const QString local = PastaLocalDLLs(PastaPrograma());
+    const QString local = pastaLocalDesteUso();
     const QString nome = NomeArquivoDLL(QStringLiteral("NerixGeral.dll"));
 
     if (!QFileInfo::exists(local + nome)) {

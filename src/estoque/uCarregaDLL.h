@@ -4,7 +4,8 @@
 #include <QtGlobal>
 #include <functional>
 
-// Loads the seal stock library from the "DLLs" folder beside the program's folder, fetching it
+// Loads the seal stock library from the "DLLs" folder beside the program's folder (in the user's
+// data folder for an installed program, plataforma::PastaBaseDLLs), fetching it
 // first from the same folder on the server when the workstation does not have it yet; binds its
 // entry points and sets CodigoSistema to codigo + 1. Start-up calls it with 7 and TConf.CaminhoServer.
 void CarregaDLLSelos(qint32 codigo, const QString &caminhoServer);

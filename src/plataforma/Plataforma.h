@@ -38,6 +38,19 @@ QString RaizCompartilhamentos();
 // a path this system can open. Other paths only have their backslashes made into slashes.
 QString CaminhoLocal(const QString &caminho);
 
+// A program installed by its package in a folder of the system (marked by the file
+// "tavolin.instalado" beside the program file) keeps the workstation's own files in the user's
+// folders, since the program's folder is not the user's to write: the settings file in
+// <config>/Tavolin/ (~/.config/Tavolin) and the seal stock library's DLLs folder in
+// <data>/Tavolin/ (~/.local/share/Tavolin/DLLs). A program run where it was built or copied keeps
+// them beside itself.
+bool ProgramaInstalado();
+// The folder of the settings file: the program's folder, or <config>/Tavolin when installed.
+QString PastaConfiguracao();
+// The folder that holds the local "DLLs" folder: the program's folder's parent, or <data>/Tavolin
+// when installed. Created when it is the user's.
+QString PastaBaseDLLs();
+
 // Starts a program detached (through the shell on Windows). False when it could not start.
 bool IniciaPrograma(const QString &programa, const QStringList &argumentos, bool minimizado);
 
