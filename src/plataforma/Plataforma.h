@@ -51,6 +51,11 @@ QString PastaConfiguracao();
 // when installed. Created when it is the user's.
 QString PastaBaseDLLs();
 
+// Appends the bytes to the file (created when missing) with one write in append mode, so lines
+// that several processes append never tear; nothing is synced to the disk. Returns the file's size
+// after the write, or -1 when it could not be written.
+qint64 AnexaAoArquivo(const QString &caminho, const QByteArray &dados);
+
 // Starts a program detached (through the shell on Windows). False when it could not start.
 bool IniciaPrograma(const QString &programa, const QStringList &argumentos, bool minimizado);
 

@@ -1,6 +1,7 @@
 // The plain system message boxes.
 #include "ui/CaixaMensagem.h"
 
+#include "ui/Diario.h"
 #include "ui/JanelaPrincipal.h"
 
 #include <QAbstractButton>
@@ -38,6 +39,9 @@ QMessageBox::StandardButton Mostra(QMessageBox::Icon icone, const QString &titul
                                    QMessageBox::StandardButtons botoes, bool primeiroPlano)
 {
     const QString legenda = titulo.isEmpty() ? QApplication::applicationDisplayName() : titulo;
+    // Every box but a question tells the clerk of a failure or a notice: the log keeps it.
+    if (icone != QMessageBox::Question)
+        Diario::Mensagem(icone == QMessageBox::Critical, legenda, texto);
     EstadoTeste &t = teste();
     if (t.ativo) {
         t.registros.append({icone, legenda, texto, botoes});

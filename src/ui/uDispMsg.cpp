@@ -1,6 +1,7 @@
 // The modal message dialog through which every question and warning reaches the clerk.
 #include "ui/uDispMsg.h"
 
+#include "ui/Diario.h"
 #include "ui/JanelaPrincipal.h"
 
 #include <QApplication>
@@ -533,6 +534,10 @@ void TDisplayMsgFrm::keyPressEvent(QKeyEvent *evento)
 
 QChar DisplayMsg(const QString &texto, const QString &titulo, int tipo, const QString &botoes, bool erro)
 {
+    // A message with the error icon, or a notice with only "OK", goes to the log; the seal
+    // questions are logged by the seal commands as the events they decide.
+    if (erro || std::llabs(qint64(tipo)) == 1)
+        Diario::Mensagem(erro, titulo, texto);
     EstadoTeste &t = teste();
     if (t.ativo) {
         t.perguntas.append({texto, titulo, tipo, botoes, erro});

@@ -2,11 +2,16 @@
 #include "plataforma/Plataforma.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace plataforma {
 
@@ -16,6 +21,22 @@ quint32 ContadorMs()
     clock_gettime(CLOCK_MONOTONIC, &ts);
     const quint64 ms = quint64(ts.tv_sec) * 1000u + quint64(ts.tv_nsec) / 1000000u;
     return quint32(ms);  // wraps like the Windows tick count
+}
+
+qint64 AnexaAoArquivo(const QString &caminho, const QByteArray &dados)
+{
+    const QByteArray nome = QFile::encodeName(caminho);
+    const int fd = ::open(nome.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -1;
+    ssize_t escritos;
+    do {
+        escritos = ::write(fd, dados.constData(), size_t(dados.size()));
+    } while (escritos < 0 && errno == EINTR);
+    struct stat info {};
+    const bool ok = escritos == ssize_t(dados.size()) && ::fstat(fd, &info) == 0;
+    ::close(fd);
+    return ok ? qint64(info.st_size) : -1;
 }
 
 QString NomeBiblioteca(const QString &base)

@@ -16,6 +16,23 @@ quint32 ContadorMs()
     return quint32(GetTickCount());
 }
 
+qint64 AnexaAoArquivo(const QString &caminho, const QByteArray &dados)
+{
+    // FILE_APPEND_DATA alone: every write goes to the end of the file, as O_APPEND does. Others
+    // may read, append and rename the file meanwhile.
+    const std::wstring nome = QDir::toNativeSeparators(caminho).toStdWString();
+    HANDLE h = CreateFileW(nome.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return -1;
+    DWORD escritos = 0;
+    LARGE_INTEGER tamanho{};
+    const bool ok = WriteFile(h, dados.constData(), DWORD(dados.size()), &escritos, nullptr)
+                    && escritos == DWORD(dados.size()) && GetFileSizeEx(h, &tamanho);
+    CloseHandle(h);
+    return ok ? qint64(tamanho.QuadPart) : -1;
+}
+
 QString NomeBiblioteca(const QString &base)
 {
     return base + QStringLiteral(".dll");
