@@ -2,7 +2,13 @@
 
 #include "app/Temas.h"
 #include "app/uMain.h"
+#include "config/Configuracao.h"
+#include "ui/Diario.h"
 #include "ui/ErroGeral.h"
+#include "ui/Utilitarios.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QIcon>
 
@@ -31,6 +37,9 @@ int ExecutaPrograma(TAplicacao &app)
     // Every window's icon; the desktop entry names the same picture, installed as "tavolin".
     app.setWindowIcon(QIcon(QStringLiteral(":/icones/tavolin.svg")));
     app.setDesktopFileName(QStringLiteral("tavolin"));
+    // The workstation's log lives beside its settings file, the program's other per-workstation data.
+    Diario::DefineArquivo(QFileInfo(ArquivoConfiguracao()).dir().filePath(Diario::NomeArquivo));
+    Diario::Escreve(QStringLiteral("programa iniciado, versão ") + VersaoArquivo(QCoreApplication::applicationFilePath()));
     // Before the main window attaches the database: the signals are ours from the start.
 #if defined(Q_OS_UNIX)
     SinaisFim sinais;

@@ -1,6 +1,7 @@
 #include "dados/uSenhas.h"
 
 #include "plataforma/Erro.h"
+#include "ui/Diario.h"
 #include "ui/ErroGeral.h"
 #include "dados/Maiusculas.h"
 #include "dados/SenhaHash.h"
@@ -19,6 +20,11 @@
 #include <QVBoxLayout>
 
 QString UsuarioLogado;
+
+namespace {
+// Every line of the workstation's log names the clerk logged in when it was written.
+[[maybe_unused]] const bool usuarioNoDiario = (Diario::DefineFonteUsuario([] { return UsuarioLogado; }), true);
+}  // namespace
 
 namespace {
 
@@ -220,6 +226,7 @@ void TFrmSenha::BtnOkClick()
     if (achou) {
         ComSenha = true;
         UsuarioLogado = nome.left(30);
+        Diario::Escreve(QStringLiteral("entrada no sistema"));
         accept();
         return;
     }
