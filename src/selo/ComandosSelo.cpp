@@ -5,6 +5,7 @@
 #include "estoque/uSelos.h"
 #include "plataforma/Erro.h"
 #include "selo/texto/SeloTexto.h"
+#include "ui/Diario.h"
 #include "ui/ErroGeral.h"
 #include "ui/uDispMsg.h"
 
@@ -20,6 +21,12 @@ namespace {
 
 constexpr QChar RespostaSim = QLatin1Char('S');
 constexpr QChar RespostaImprime = QLatin1Char('I');
+
+// The seal as the log names it: its display form.
+QString Selo(const QString &SeloAtual)
+{
+    return QStringLiteral("selo ") + FormataSelo(SeloAtual);
+}
 
 // The note added to the confirmation question in clipboard mode (line feed before carriage return).
 QString NotaAreaTransferencia(const JanelaSelo &janela)
@@ -72,7 +79,11 @@ void DevolvePendente()
     if (seloPendente.isEmpty())
         return;
     const QString selo = std::exchange(seloPendente, QString());
-    CancelaSelo(selo, usuarioPendente);
+    if (CancelaSelo(selo, usuarioPendente))
+        Diario::Escreve(Selo(selo) + QStringLiteral(" devolvido ao estoque: o programa terminou antes da resposta"));
+    else
+        Diario::Escreve(QStringLiteral("falha na biblioteca de selos: o ") + Selo(selo)
+                        + QStringLiteral(" não pôde ser devolvido ao estoque no fim do programa"));
 }
 
 class Pendente {
@@ -97,13 +108,20 @@ bool PerguntaConfirma(const QString &inicio, JanelaSelo &janela, const QString &
 
 // Takes the next seal. An empty stock has already been reported by ObtemSelo; a library that was
 // never loaded is reported here. False when there is no seal to issue.
-bool TomaSelo(QString &SeloAtual)
+bool TomaSelo(QString &SeloAtual, bool cert)
 {
     SeloAtual = ObtemSelo(UsuarioLogado, TextosSelo::NomeSistema, 0);
-    if (!SeloAtual.isEmpty())
+    if (!SeloAtual.isEmpty()) {
+        Diario::Escreve(Selo(SeloAtual) + QStringLiteral(" tirado do estoque para ")
+                        + (cert ? QStringLiteral("certidão") : QStringLiteral("livro")));
         return true;
-    if (!BibliotecaSelosCarregada())
+    }
+    if (!BibliotecaSelosCarregada()) {
+        Diario::Escreve(QStringLiteral("falha na biblioteca de selos: biblioteca não carregada, nenhum selo tirado"));
         Aviso(TextosSelo::BibliotecaAusente, true);
+    } else {
+        Diario::Escreve(QStringLiteral("nenhum selo tirado: estoque vazio"));
+    }
     return false;
 }
 
@@ -112,7 +130,11 @@ bool TomaSelo(QString &SeloAtual)
 bool GeraImagem(JanelaSelo &janela, const QString &texto, const QString &SeloAtual)
 {
     janela.defineTextoTraslado(texto);
-    return ExecutaComRelatorio([&] { janela.GeraImagemSelo(FormataSelo(SeloAtual)); });
+    if (!ExecutaComRelatorio([&] { janela.GeraImagemSelo(FormataSelo(SeloAtual)); }))
+        return false;
+    Diario::Escreve(Selo(SeloAtual) + QStringLiteral(" entregue na área de transferência (imagem ")
+                    + (texto == QLatin1String("TRASLADO") ? QStringLiteral("do traslado)") : QStringLiteral("da certidão)")));
+    return true;
 }
 
 // Clipboard delivery of a book seal: the text, then on request the traslado picture. The seal
@@ -120,6 +142,7 @@ bool GeraImagem(JanelaSelo &janela, const QString &texto, const QString &SeloAtu
 bool EntregaLivroAreaTransferencia(JanelaSelo &janela, const QString &SeloAtual)
 {
     QGuiApplication::clipboard()->setText(TextosSelo::PrefixoAreaTransferencia + FormataSelo(SeloAtual));
+    Diario::Escreve(Selo(SeloAtual) + QStringLiteral(" entregue na área de transferência (texto)"));
     if (PerguntaSimNao(QStringLiteral("Joga o selo do traslado para a área de transfência?\r\r"
                                       "ATENÇÃO: Só responda sim após colar o selo do livro!"),
                        QStringLiteral("ATENÇÃO - Selo eletrônico")))
@@ -128,21 +151,38 @@ bool EntregaLivroAreaTransferencia(JanelaSelo &janela, const QString &SeloAtual)
 }
 
 // Printer delivery; true when the stamp was printed and the clerk declared the print correct.
-bool EntregaImpressora(JanelaSelo &janela, bool cert, const QString &SeloAtual)
+// Otherwise `motivo` says why, for the log.
+bool EntregaImpressora(JanelaSelo &janela, bool cert, const QString &SeloAtual, QString &motivo)
 {
-    if (!PerguntaImprime())
+    if (!PerguntaImprime()) {
+        motivo = QStringLiteral("impressão cancelada");
         return false;
-    if (!janela.ImprimeSelo(cert, SeloAtual))
+    }
+    if (!janela.ImprimeSelo(cert, SeloAtual)) {
+        motivo = QStringLiteral("o selo não foi impresso");
         return false;
-    return PerguntaSimNao(QStringLiteral("A impressão está correta?"), QStringLiteral("Selo eletrônico"));
+    }
+    if (!PerguntaSimNao(QStringLiteral("A impressão está correta?"), QStringLiteral("Selo eletrônico"))) {
+        motivo = QStringLiteral("impressão declarada incorreta");
+        return false;
+    }
+    Diario::Escreve(Selo(SeloAtual) + (cert ? QStringLiteral(" entregue impresso na certidão")
+                                            : QStringLiteral(" entregue impresso no livro")));
+    return true;
 }
 
-void Conclui(bool usado, JanelaSelo &janela, const QString &SeloAtual)
+// Why a seal goes back when the clerk did not confirm it.
+const QString NaoConfirmado = QStringLiteral("o escrevente não confirmou o ato");
+
+void Conclui(bool usado, JanelaSelo &janela, const QString &SeloAtual, const QString &motivo)
 {
     if (usado)
         RegistraAto(janela, SeloAtual);
+    else if (CancelaSelo(SeloAtual, UsuarioLogado))
+        Diario::Escreve(Selo(SeloAtual) + QStringLiteral(" devolvido ao estoque: ") + motivo);
     else
-        CancelaSelo(SeloAtual, UsuarioLogado);
+        Diario::Escreve(QStringLiteral("falha na biblioteca de selos: o ") + Selo(SeloAtual)
+                        + QStringLiteral(" não pôde ser devolvido ao estoque (") + motivo + QLatin1Char(')'));
 }
 
 // Added to the failed-insert message: the seal was used, so the clerk must not repeat the act.
@@ -190,19 +230,22 @@ void SelaLivro(JanelaSelo &janela, QString &SeloAtual)
     if (!PodeGerar(janela))
         return;
     janela.escondeTraslado();
-    if (TomaSelo(SeloAtual)) {
+    if (TomaSelo(SeloAtual, false)) {
         bool usado = false;
+        QString motivo = NaoConfirmado;
         if (PerguntaConfirma(QStringLiteral("Este livro receberá o selo "), janela, SeloAtual)) {
             if (janela.usaAreaTransferencia()) {
                 usado = EntregaLivroAreaTransferencia(janela, SeloAtual);
-            } else if (EntregaImpressora(janela, false, SeloAtual)) {
+            } else if (EntregaImpressora(janela, false, SeloAtual, motivo)) {
                 // The traslado copy goes in the certificate's layout; its outcome does not count.
                 if (PerguntaSimNao(QStringLiteral("Imprime o Traslado?"), QStringLiteral("Selo eletrônico")))
-                    janela.ImprimeSelo(true, SeloAtual);
+                    Diario::Escreve(Selo(SeloAtual)
+                                    + (janela.ImprimeSelo(true, SeloAtual) ? QStringLiteral(": traslado impresso")
+                                                                           : QStringLiteral(": traslado não impresso")));
                 usado = true;
             }
         }
-        Conclui(usado, janela, SeloAtual);
+        Conclui(usado, janela, SeloAtual, motivo);
     }
     janela.RG_LocalPrnLivroClick();
 }
@@ -212,16 +255,19 @@ void SelaCertidao(JanelaSelo &janela, QString &SeloAtual)
     if (!PodeGerar(janela))
         return;
     janela.escondeTraslado();
-    if (TomaSelo(SeloAtual)) {
+    if (TomaSelo(SeloAtual, true)) {
         bool usado = false;
+        QString motivo = NaoConfirmado;
         if (PerguntaConfirma(QStringLiteral("Esta certidão receberá o selo "), janela, SeloAtual)) {
-            if (janela.usaAreaTransferencia())
+            if (janela.usaAreaTransferencia()) {
                 // Nothing reaches the clipboard but the picture: without it the seal is not used.
                 usado = GeraImagem(janela, QStringLiteral("CERTIDÃO"), SeloAtual);
-            else
-                usado = EntregaImpressora(janela, true, SeloAtual);
+                motivo = QStringLiteral("a imagem não chegou à área de transferência");
+            } else {
+                usado = EntregaImpressora(janela, true, SeloAtual, motivo);
+            }
         }
-        Conclui(usado, janela, SeloAtual);
+        Conclui(usado, janela, SeloAtual, motivo);
     }
     janela.RG_LocalPrnCertClick();
 }
@@ -249,6 +295,8 @@ bool RegistraAto(JanelaSelo &janela, const QString &SeloAtual)
                                      janela.textoLivro().trimmed(), janela.textoFolha().trimmed(),
                                      numerico ? QVariant(termoNumero) : QVariant(termo)});
     } catch (const std::exception &erro) {
+        Diario::Escreve(QStringLiteral("falha no registro do ato do ") + Selo(SeloAtual) + QStringLiteral(": ")
+                        + TextoDoErro(erro));
         // The seal is already delivered: a second try would spend another one.
         Aviso(QStringLiteral("Erro na inclusão do ato\r") + TextoDoErro(erro) + TextoSeloJaUsado(numero), true);
         registro = 0;
@@ -256,8 +304,13 @@ bool RegistraAto(JanelaSelo &janela, const QString &SeloAtual)
 
     if (ConfirmaUsoSelo(numero, aleatorio, UsuarioLogado, registro, janela.textoLivro().trimmed(),
                         janela.textoFolha().trimmed(), janela.textoTermo().trimmed(), QString(), TipoDoAto(janela.descricaoAto()), 0, 0,
-                        cobranca))
+                        cobranca)) {
+        Diario::Escreve(Selo(SeloAtual) + QStringLiteral(" confirmado, registro ") + QString::number(registro)
+                        + (registro == 0 ? QStringLiteral(" (ato não gravado)") : QString()));
         return true;
+    }
+    Diario::Escreve(QStringLiteral("falha na biblioteca de selos: o ") + Selo(SeloAtual)
+                    + QStringLiteral(" não pôde ser confirmado (registro ") + QString::number(registro) + QLatin1Char(')'));
     Aviso(QStringLiteral("O selo \"") + numero
               + QStringLiteral("\" não pôde ser confirmado!\rPor favor, verifique no módulo de controle de selos e na "
                                "tela de \"Atos para CGJ\"!"),

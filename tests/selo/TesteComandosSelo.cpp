@@ -10,7 +10,9 @@
 #include "estoque/uSelos.h"
 #include "plataforma/Erro.h"
 #include "selo/ComandosSelo.h"
+#include "selo/texto/SeloTexto.h"
 #include "ui/CaixaMensagem.h"
+#include "ui/Diario.h"
 #include "ui/uDispMsg.h"
 
 #include <QClipboard>
@@ -19,6 +21,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QLabel>
@@ -44,6 +48,7 @@ public:
     QString termo = QStringLiteral("5");
     QList<bool> respostasImpressao;  // ImprimeSelo's results in order (false when none left)
     bool falhaImagem = false;
+    std::function<void(const QString &)> aoImprimir;  // runs when a stamp is printed
 
     bool trasladoVisivel = true;
     QString textoTraslado;
@@ -78,6 +83,8 @@ public:
     bool ImprimeSelo(bool cert, const QString &selo) override
     {
         impressoes.append({cert, selo});
+        if (aoImprimir)
+            aoImprimir(selo);
         return respostasImpressao.isEmpty() ? false : respostasImpressao.takeFirst();
     }
     void RG_LocalPrnLivroClick() override { ++livroClicks; }
@@ -144,6 +151,28 @@ private:
 
     QList<LinhaRastro> rastro() { return LeRastro(DM->db()); }
 
+    QString diario() const { return m_dir.filePath(QStringLiteral("Tavolin.log")); }
+
+    // The events of the log's lines, each line checked for its date, workstation and user.
+    QStringList eventosDiario()
+    {
+        QFile f(diario());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        static const QRegularExpression forma(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d \\| (.+?) \\| (.+?) \\| (.*)$"));
+        QStringList eventos;
+        for (const QString &l : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const auto m = forma.match(l);
+            if (!m.hasMatch() || m.captured(1) != QSysInfo::machineHostName() || m.captured(2) != UsuarioLogado) {
+                qWarning("log line out of form: %s", qPrintable(l));
+                eventos << QStringLiteral("<linha fora da forma>");
+                continue;
+            }
+            eventos << m.captured(3);
+        }
+        return eventos;
+    }
+
     // Answers the real questions one after the other: a letter presses the button whose answer
     // it is, 'F' closes the window as its frame's close box or Alt+F4 do. The texts seen are kept.
     static void respondeDeVerdade(const QString &acoes, QStringList *vistos)
@@ -203,12 +232,14 @@ private slots:
         UsuarioLogado = QStringLiteral("ESCREVENTE");
         DispMsgTeste::Ativa();
         CaixaMensagemTeste::Ativa();
+        Diario::DefineArquivo(diario());
     }
 
     void cleanupTestCase()
     {
         FinalizaSelos();
         DefinePastaPrograma(QString());
+        Diario::DefineArquivo(QString());
         DispMsgTeste::Desativa();
         CaixaMensagemTeste::Desativa();
         delete DM;
@@ -227,6 +258,7 @@ private slots:
         QSqlQuery(DM->db()).exec(QStringLiteral("delete from RASTRO"));
         DM->db().commit();
         QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
+        QFile::remove(diario());
     }
 
     // Book, clipboard, 'S' then "&Não": the seal text on the clipboard, the act recorded, the
@@ -627,6 +659,124 @@ private slots:
         QCOMPARE(rastro().size(), cert ? 0 : 1);
         QCOMPARE(linhaEstoque(selo.left(9)).value(2), cert ? QStringLiteral("devolvido") : QStringLiteral("usado"));
         QCOMPARE(cert ? j.certClicks : j.livroClicks, 1);
+    }
+
+    // The log tells each seal's story: drawn, delivered (how), confirmed with its record number,
+    // handed back (why), record failure, library failure; and the messages the clerk saw. An
+    // expected event ending in "*" is a prefix; %1 is the seal's display form, %2 its row's ID.
+    void diarioDosSelos_data()
+    {
+        QTest::addColumn<bool>("cert");
+        QTest::addColumn<bool>("clip");
+        QTest::addColumn<QString>("respostas");
+        QTest::addColumn<QString>("preparo");
+        QTest::addColumn<QStringList>("esperado");
+        const QString tirado = QStringLiteral("selo %1 tirado do estoque para livro");
+        const QString confirmado = QStringLiteral("selo %1 confirmado, registro %2");
+        QTest::newRow("confirmado, área de transferência")
+            << false << true << "SN" << "" << QStringList{tirado, "selo %1 entregue na área de transferência (texto)", confirmado};
+        QTest::newRow("confirmado, traslado na área de transferência")
+            << false << true << "SS" << ""
+            << QStringList{tirado, "selo %1 entregue na área de transferência (texto)",
+                           "selo %1 entregue na área de transferência (imagem do traslado)", confirmado};
+        QTest::newRow("confirmado, certidão na área de transferência")
+            << true << true << "S" << ""
+            << QStringList{"selo %1 tirado do estoque para certidão",
+                           "selo %1 entregue na área de transferência (imagem da certidão)", confirmado};
+        QTest::newRow("confirmado, livro impresso com traslado")
+            << false << false << "SISS" << ""
+            << QStringList{tirado, "selo %1 entregue impresso no livro", "selo %1: traslado impresso", confirmado};
+        QTest::newRow("confirmado, certidão impressa")
+            << true << false << "SIS" << ""
+            << QStringList{"selo %1 tirado do estoque para certidão", "selo %1 entregue impresso na certidão", confirmado};
+        QTest::newRow("devolvido pelo Não")
+            << false << true << "N" << ""
+            << QStringList{tirado, "selo %1 devolvido ao estoque: o escrevente não confirmou o ato"};
+        QTest::newRow("devolvido, impressão cancelada")
+            << false << false << "SC" << "" << QStringList{tirado, "selo %1 devolvido ao estoque: impressão cancelada"};
+        QTest::newRow("devolvido, impressão incorreta")
+            << true << false << "SIN" << ""
+            << QStringList{"selo %1 tirado do estoque para certidão", "selo %1 devolvido ao estoque: impressão declarada incorreta"};
+        QTest::newRow("falha no registro")
+            << false << true << "SN" << "banco"
+            << QStringList{tirado, "selo %1 entregue na área de transferência (texto)", "falha no registro do ato do selo %1: *",
+                           "erro [ATENÇÃO] Erro na inclusão do ato / *", "selo %1 confirmado, registro 0 (ato não gravado)"};
+        QTest::newRow("falha na biblioteca ao confirmar")
+            << false << false << "SISN" << "devolve"
+            << QStringList{tirado, "selo %1 entregue impresso no livro",
+                           "falha na biblioteca de selos: o selo %1 não pôde ser confirmado (registro %2)",
+                           "erro [ATENÇÃO] O selo \"*\" não pôde ser confirmado! / Por favor, verifique no módulo de controle de "
+                           "selos e na tela de \"Atos para CGJ\"!"};
+        QTest::newRow("estoque vazio")
+            << false << true << "" << "vazio"
+            << QStringList{"aviso [Selo Eletrônico] Não existe nenhum selo eletrônico disponível no estoque! / Verifique o "
+                           "estoque no Calvisto...",
+                           "nenhum selo tirado: estoque vazio"};
+        QTest::newRow("biblioteca não carregada")
+            << true << true << "" << "sem biblioteca"
+            << QStringList{"falha na biblioteca de selos: biblioteca não carregada, nenhum selo tirado",
+                           "erro [ATENÇÃO] A biblioteca de selos não foi carregada. Não é possível gerar selos."};
+    }
+    void diarioDosSelos()
+    {
+        QFETCH(bool, cert);
+        QFETCH(bool, clip);
+        QFETCH(QString, respostas);
+        QFETCH(QString, preparo);
+        QFETCH(QStringList, esperado);
+        DispMsgTeste::LimpaFila();  // answers left by earlier tests
+        JanelaFalsa j;
+        j.clip = clip;
+        j.respostasImpressao = {true, true};
+        if (preparo == QLatin1String("devolve"))  // the stock loses the reservation while the stamp prints
+            j.aoImprimir = [](const QString &selo) { CancelaSelo(selo, UsuarioLogado); };
+        if (preparo == QLatin1String("vazio")) {
+            esvaziaEstoque();
+            QFile::remove(diario());  // emptying it drew the empty stock's warning once
+        }
+        if (preparo == QLatin1String("sem biblioteca"))
+            FinalizaSelos();
+        if (preparo == QLatin1String("banco"))
+            DM->Desconecta();
+        DispMsgTeste::Enfileira(respostas);
+        QString selo;
+        cert ? SelaCertidao(j, selo) : SelaLivro(j, selo);
+        if (preparo == QLatin1String("banco"))
+            DM->Conecta();
+        if (preparo == QLatin1String("sem biblioteca")) {
+            CarregaDLLSelos(7, QString());
+            QVERIFY(BibliotecaSelosCarregada());
+        }
+
+        const auto linhas = rastro();
+        const QString exibicao = selo.isEmpty() ? QString() : FormataSelo(selo);
+        const QString id = linhas.isEmpty() ? QStringLiteral("?") : QString::number(linhas[0].id);
+        const QStringList eventos = eventosDiario();
+        QVERIFY2(eventos.size() == esperado.size(), qPrintable(eventos.join(QLatin1Char('\n'))));
+        for (int i = 0; i < esperado.size(); ++i) {
+            QString e = esperado[i];
+            e.replace(QLatin1String("%1"), exibicao).replace(QLatin1String("%2"), id);
+            if (e.contains(QLatin1Char('*'))) {
+                const QRegularExpression padrao(
+                    QRegularExpression::anchoredPattern(QRegularExpression::escape(e).replace(QLatin1String("\\*"), QLatin1String(".*"))));
+                QVERIFY2(padrao.match(eventos[i]).hasMatch(), qPrintable(eventos[i] + QStringLiteral(" ≠ ") + e));
+            } else {
+                QCOMPARE(eventos[i], e);
+            }
+        }
+    }
+
+    // A log that cannot be written stops no seal.
+    void diarioSemGravacao()
+    {
+        Diario::DefineArquivo(m_dir.filePath(QStringLiteral("nao-existe/Tavolin.log")));
+        JanelaFalsa j;
+        QString selo;
+        DispMsgTeste::Enfileira(QStringLiteral("SN"));
+        SelaLivro(j, selo);
+        Diario::DefineArquivo(diario());
+        QCOMPARE(rastro().size(), 1);
+        QCOMPARE(linhaEstoque(selo.left(9)).value(2), QStringLiteral("usado"));
     }
 
     // The row's values: empty term, quotes, no act, fourth act, charge codes.
