@@ -105,6 +105,11 @@ private slots:
         }
         // The check itself sees libraries: the data module's client is there.
         QVERIFY2(vigia.bibliotecas.filter(QStringLiteral("libfbclient")).size() == 1, qPrintable(vigia.bibliotecas.join(u' ')));
+        // The start is in the workstation's log, beside the settings file.
+        QFile diario(m_dir.path() + QStringLiteral("/KYV/Tavolin/Tavolin.log"));
+        QVERIFY(diario.open(QIODevice::ReadOnly));
+        const QString linhas = QString::fromUtf8(diario.readAll());
+        QVERIFY2(linhas.contains(QStringLiteral(" | - | programa iniciado, versão ")), qPrintable(linhas));
     }
 
 private:
