@@ -6,7 +6,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 BUILD_PKGS=(
   build-essential cmake pkg-config git dpkg-dev
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6sql6-ibase libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6sql6-ibase libgl-dev qt6-translations-l10n
   libsodium-dev libcurl4-openssl-dev libarchive-dev libsmbclient-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   fonts-liberation2 fontconfig libcups2-dev

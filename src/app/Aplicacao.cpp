@@ -1,5 +1,6 @@
 #include "app/Aplicacao.h"
 
+#include "app/Idioma.h"
 #include "app/Temas.h"
 #include "app/uMain.h"
 #include "config/Configuracao.h"
@@ -16,7 +17,11 @@
 #include "app/SinaisFim.h"
 #endif
 
-TAplicacao::TAplicacao(int &argc, char **argv) : QApplication(argc, argv) {}
+TAplicacao::TAplicacao(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // Before any window: Qt's own texts in Portuguese, numbers and dates in the Brazilian form.
+    InstalaPortugues(*this);
+}
 
 bool TAplicacao::notify(QObject *receptor, QEvent *evento)
 {

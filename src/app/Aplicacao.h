@@ -1,6 +1,7 @@
 #pragma once
-// The program's application object: an error that no step catches ends in the general error
-// report, which shows the error's own text and leaves the windows as they were.
+// The program's application object: it speaks Portuguese from its creation (Qt's own texts too),
+// and an error that no step catches ends in the general error report, which shows the error's own
+// text and leaves the windows as they were.
 #include <QApplication>
 
 class TAplicacao : public QApplication {

@@ -64,7 +64,7 @@ QString Int64ParaTexto(qint64 valor)
 
 QString FormataNumero(int decimais, double valor)
 {
-    return FormataNumero(decimais, valor, QLocale::system());
+    return FormataNumero(decimais, valor, QLocale());
 }
 
 QString FormataNumero(int decimais, double valor, const QLocale &local)

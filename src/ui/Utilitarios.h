@@ -8,7 +8,8 @@
 QString PreencheEsquerda(const QString &texto, int largura, QChar preenche);
 // Plain decimal text, "-" for negatives, no separators.
 QString Int64ParaTexto(qint64 valor);
-// Fixed-point text with the user's decimal and thousands separators; decimals above 15 count as 15.
+// Fixed-point text with the separators of the program's locale (Brazilian: "," decimal, "." thousands);
+// decimals above 15 count as 15.
 QString FormataNumero(int decimais, double valor);
 // The same with the separators of the given locale.
 QString FormataNumero(int decimais, double valor, const QLocale &local);
