@@ -79,6 +79,24 @@ int BlocosNaoUniformes(const QImage &imagem, const QRect &area)
     return n;
 }
 
+// Solid ink against its soft edges: black pixels over grey ones inside the area. Text drawn at a
+// size has solid strokes with thin edges; a small rendering scaled up is mostly edge.
+double Nitidez(const QImage &imagem, const QRect &area)
+{
+    int solidos = 0, cinzas = 0;
+    const QRect dentro = area.intersected(imagem.rect());
+    for (int y = dentro.top(); y <= dentro.bottom(); ++y)
+        for (int x = dentro.left(); x <= dentro.right(); ++x) {
+            const QRgb c = imagem.pixel(x, y);
+            if (qAlpha(c) < 255)
+                continue;
+            const int g = qGray(c);
+            solidos += g < 64 ? 1 : 0;
+            cinzas += g >= 64 && g < 192 ? 1 : 0;
+        }
+    return cinzas ? double(solidos) / cinzas : 0;
+}
+
 }  // namespace
 
 class TesteImagemSelo : public QObject {
@@ -165,8 +183,13 @@ private slots:
             QCOMPARE(qAlpha(png.pixel(0, 0)), 0);
         // Drawn at the larger size, not a 220 × 106 picture scaled up: inside the first line (the
         // one in the frame at every resolution) the 4 × 4 blocks are not all of one colour.
-        QVERIFY(BlocosNaoUniformes(png, QRect(4 * layout[0].x, 4 * layout[0].y, 4 * layout[0].largura,
-                                              4 * layout[0].altura)) > 0);
+        const QRect linha1(4 * layout[0].x, 4 * layout[0].y, 4 * layout[0].largura, 4 * layout[0].altura);
+        QVERIFY(BlocosNaoUniformes(png, linha1) > 0);
+        // Nor a smooth enlargement of it.
+        const QImage ampliada = CriaImagemSelo(QStringLiteral("XBCD-12345 ABC"), resolucao)
+                                    .tela.scaled(png.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const double nitida = Nitidez(png, linha1), borrada = Nitidez(ampliada, linha1);
+        QVERIFY2(nitida > 2 * borrada, qPrintable(QStringLiteral("%1 %2").arg(nitida).arg(borrada)));
 
         QVERIFY(!img.isHidden());
         QVERIFY(!lbl.isHidden());
