@@ -421,6 +421,28 @@ int Estacao::codigoSaida() const
     return m_programa->exitCode();
 }
 
+bool Estacao::selaLivroSemTraslado()
+{
+    clica(janelaPrincipal(), BotaoLivro);
+    const QString confirma = esperaJanela(TituloSelo);
+    if (confirma.isEmpty()) {
+        m_erro = QStringLiteral("no seal question");
+        return false;
+    }
+    tecla(confirma, QStringLiteral("alt+s"));
+    const QString traslado = esperaJanela(TituloTraslado);
+    if (traslado.isEmpty()) {
+        m_erro = QStringLiteral("no traslado question");
+        return false;
+    }
+    tecla(traslado, QStringLiteral("alt+n"));
+    if (!esperaFechar(traslado)) {
+        m_erro = QStringLiteral("the traslado question stayed open");
+        return false;
+    }
+    return true;
+}
+
 QString Estacao::relatoSaida()
 {
     return QStringLiteral("exit code %1; error output:\n%2").arg(codigoSaida()).arg(saidaErro());

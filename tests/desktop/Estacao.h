@@ -116,6 +116,10 @@ public:
     void clica(const QString &janela, QPoint ponto);
     // True once that window is no longer visible (within ms).
     bool esperaFechar(const QString &janela, int ms = 15000);
+    // A book seal through the clipboard, logged in on the main window: "Livro", "Sim" to the
+    // seal's question, "Não" to the traslado's; false (with erro()) when a window never came or
+    // stayed open.
+    bool selaLivroSemTraslado();
 
     // The window manager's ways of closing a window, as the clerk uses them: a click on the close
     // box of the window's frame; Alt+F4; the window menu (Alt+Space) and its "Close" entry.

@@ -23,14 +23,7 @@ private slots:
         e.tecla(principal, QStringLiteral("ctrl+v"));
         e.captura(QStringLiteral("campos-livro-colado"));
 
-        e.clica(principal, Estacao::BotaoLivro);
-        const QString confirma = e.esperaJanela(Estacao::TituloSelo);
-        QVERIFY(!confirma.isEmpty());
-        e.tecla(confirma, QStringLiteral("alt+s"));
-        const QString traslado = e.esperaJanela(Estacao::TituloTraslado);
-        QVERIFY(!traslado.isEmpty());
-        e.tecla(traslado, QStringLiteral("alt+n"));
-        QVERIFY(e.esperaFechar(traslado));
+        QVERIFY2(e.selaLivroSemTraslado(), qPrintable(e.erro()));
         // No message about a failed insert.
         QVERIFY(e.janelas(Estacao::TituloAviso).isEmpty());
         QVERIFY(e.encerra());

@@ -73,14 +73,7 @@ private slots:
         const QString principal = e.janelaPrincipal();
         e.clica(principal, Estacao::BotaoLogout);
         QVERIFY2(e.entra(), qPrintable(e.erro()));
-        e.clica(principal, Estacao::BotaoLivro);
-        const QString confirma = e.esperaJanela(Estacao::TituloSelo);
-        QVERIFY(!confirma.isEmpty());
-        e.tecla(confirma, QStringLiteral("alt+s"));
-        const QString traslado = e.esperaJanela(Estacao::TituloTraslado);
-        QVERIFY(!traslado.isEmpty());
-        e.tecla(traslado, QStringLiteral("alt+n"));
-        QVERIFY(e.esperaFechar(traslado));
+        QVERIFY2(e.selaLivroSemTraslado(), qPrintable(e.erro()));
         QVERIFY(e.encerra());
         const QList<LinhaRastro> linhas = e.rastro();
         QCOMPARE(linhas.size(), 1);
