@@ -48,37 +48,8 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <functional>
 
 namespace {
-
-// Runs `passo` on `contexto`'s thread once `janela` has been painted the first time, queued behind
-// that paint so that it never delays it. Freed with the window; nothing runs if it goes unpainted.
-class AposPrimeiraPintura : public QObject {
-public:
-    AposPrimeiraPintura(QWidget *janela, QObject *contexto, std::function<void()> passo)
-        : QObject(janela), m_janela(janela), m_contexto(contexto), m_passo(std::move(passo))
-    {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *objeto, QEvent *evento) override
-    {
-        if (m_passo && evento->type() == QEvent::Paint && objeto->isWidgetType()
-            && static_cast<QWidget *>(objeto)->window() == m_janela) {
-            qApp->removeEventFilter(this);
-            QTimer::singleShot(0, m_contexto, std::move(m_passo));
-            m_passo = nullptr;
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_janela;
-    QObject *m_contexto;
-    std::function<void()> m_passo;
-};
 
 // Client area below the menu bar: 652 x 417, the status bar's 19 rows included.
 constexpr int LarguraCliente = 652;
@@ -514,8 +485,9 @@ void TMainFrm::FormShow()
     }
     setWindowTitle(QStringLiteral("Tavolin Nerix - Selos Eletrônicos - ")
                    + VersaoArquivo(QCoreApplication::applicationFilePath()));
-    // The version check runs on its own thread and is never waited for; it starts once the login
-    // window has been painted (MnuLogoutClick).
+    // The version check runs on its own thread and is never waited for; it starts once the clerk
+    // has logged in and the events of that moment have been handled (FormActivate), so that its
+    // libraries and its network work never weigh on the start.
     m_verificacaoPendente = true;
     const ResultadoConexao resultado = ConexaoInicial([] { CarregaDLLSelos(7, TConf.CaminhoServer); });
     if (resultado == ResultadoConexao::EncerraPrograma)
@@ -547,13 +519,14 @@ void TMainFrm::FormActivate()
     ED_Livro->setFocus();
     const int ultimo = TConf.LastAto;
     CB_Atos->setCurrentIndex(ultimo >= 0 && ultimo < CB_Atos->count() ? ultimo : -1);
+    // Queued behind what the login and the theme left to do (the main window's repaint).
+    if (m_verificacaoPendente)
+        QTimer::singleShot(0, this, [this] { IniciaVerificacao(); });
 }
 
 void TMainFrm::MnuLogoutClick()
 {
     auto *senha = new TFrmSenha(this);
-    if (m_verificacaoPendente)
-        new AposPrimeiraPintura(senha, this, [this] { IniciaVerificacao(); });
     lblUsuario->setText(QStringLiteral("Nenhum"));
     senha->exec();
     ComSenha = senha->ComSenha;
@@ -562,8 +535,6 @@ void TMainFrm::MnuLogoutClick()
     // The clerk goes on with the next act's book.
     if (ComSenha)
         ED_Livro->setFocus();
-    // A login window closed before it was ever painted still leaves the check to run.
-    IniciaVerificacao();
 }
 
 void TMainFrm::IniciaVerificacao()

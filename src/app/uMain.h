@@ -170,7 +170,7 @@ private:
     void IniciaVerificacao();
 
     bool m_mostrado = false;
-    // The version check waits for the login window's first paint, so start-up never pays for it.
+    // The version check waits for the first login, so start-up never pays for it.
     bool m_verificacaoPendente = false;
     bool m_emAtivacao = false;
     bool m_ativacaoPendente = false;

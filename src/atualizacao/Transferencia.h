@@ -1,7 +1,8 @@
 #pragma once
-// The self-update's downloading (libcurl) and its archive's check and unpacking (libsodium,
-// libarchive) live in a module beside the program, loaded on the first use, so that starting
-// the program loads none of those libraries. The rest of the self-update sees only this.
+// The self-update's downloading (libcurl), its archive's check and unpacking (libsodium,
+// libarchive) and the question whether the computer is on a network (Qt Network) live in a module
+// beside the program, loaded on the first use, so that starting the program loads none of those
+// libraries. The rest of the self-update sees only this.
 #include "atualizacao/ServidoresAtualizacao.h"
 #include "atualizacao/pacote/PacoteAtualizacao.h"
 
@@ -35,8 +36,11 @@ struct ModuloTransferencia {
     bool (*assinaturaValida)(const QString &arquivo, const QString &arquivoAssinatura);
     PacoteAtualizacao::Resultado (*desempacota)(const QString &arquivoZip, const QString &pastaDestino,
                                                 QString *detalhe);
+    // True only when the platform knows that the computer is off every network (Qt's network
+    // information, where a backend can tell). Loads that backend on the first call.
+    bool (*foraDaRede)();
 };
-inline constexpr int VersaoModuloTransferencia = 1;
+inline constexpr int VersaoModuloTransferencia = 2;
 #define TAVOLIN_ENTRADA_TRANSFERENCIA "tavolin_modulo_transferencia"
 #define TAVOLIN_ARQUIVO_TRANSFERENCIA "tavolin-transferencia"
 

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QNetworkInformation>
 #include <QTextStream>
 
 #include <atomic>
@@ -20,6 +19,7 @@ std::optional<bool> internetTeste;
 std::atomic<int> conexoes{0};
 QString programaTeste;
 std::atomic<bool> desligada{false};
+std::atomic<int> inicios{0};
 
 }  // namespace
 
@@ -46,6 +46,14 @@ void DesligaVerificacao(bool d)
 {
     desligada.store(d);
 }
+int Inicios()
+{
+    return inicios.load();
+}
+void ZeraInicios()
+{
+    inicios.store(0);
+}
 }  // namespace VerificacaoTeste
 
 bool TemConexaoInternet()
@@ -53,22 +61,13 @@ bool TemConexaoInternet()
     std::lock_guard<std::mutex> l(trava);
     if (internetTeste)
         return *internetTeste;
-    static bool carregado = false;
-    if (!carregado) {
-        carregado = true;
-        // Loaded by the check's thread so that start-up does not wait for it; handed to the
-        // application's thread, which outlives this one and frees it at the end.
-        if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
-            QNetworkInformation *carregada = QNetworkInformation::instance();
-            if (carregada && QCoreApplication::instance() && carregada->thread() == QThread::currentThread())
-                carregada->moveToThread(QCoreApplication::instance()->thread());
-        }
-    }
-    const QNetworkInformation *info = QNetworkInformation::instance();
-    if (!info)
+    try {
+        // Qt's network information lives in the update module, with the check's other network code.
+        return !Transferencia::Modulo().foraDaRede();
+    } catch (const std::exception &) {
+        // Nothing can tell: the check goes on and fails quietly if there is no network.
         return true;
-    // Only a backend that knows the computer is off every network says no.
-    return info->reachability() != QNetworkInformation::Reachability::Disconnected;
+    }
 }
 
 TCheckVersion::TCheckVersion(const QString &aNomeProduto, const QString &aVersaoAtual,
@@ -148,6 +147,7 @@ TVerificaAtu::TVerificaAtu()
 
 TVerificaAtu *TVerificaAtu::Inicia(QObject *janela, std::function<void(bool)> mostra)
 {
+    ++inicios;
     if (desligada.load())
         return nullptr;
     auto *t = new TVerificaAtu;

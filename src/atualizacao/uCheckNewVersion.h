@@ -83,4 +83,7 @@ void ZeraConexoes();
 void DefinePrograma(const QString &caminho);
 // From now on TVerificaAtu::Inicia starts nothing (the start-up benchmark's floor).
 void DesligaVerificacao(bool desligada);
+// How many times the check was asked to start (TVerificaAtu::Inicia) since the last reset.
+int Inicios();
+void ZeraInicios();
 }  // namespace VerificacaoTeste

@@ -7,6 +7,7 @@
 #include "app/RadioGroup.h"
 #include "app/Temas.h"
 #include "app/uMain.h"
+#include "atualizacao/uCheckNewVersion.h"
 #include "config/Configuracao.h"
 #include "dados/uDM.h"
 #include "dados/uSenhas.h"
@@ -358,6 +359,39 @@ private slots:
         j->CB_Atos->hidePopup();
         QCOMPARE(j->pos(), QPoint(60, 40));
         QVERIFY(CaixaMensagemTeste::Registros().isEmpty());
+    }
+
+    // The version check waits for the clerk: nothing starts while the login window is up (painted),
+    // it starts once after the login, and a later logout and login do not start it again.
+    void verificacaoDepoisDoLogin()
+    {
+        VerificacaoTeste::ZeraInicios();
+        int duranteLogin = -1;
+        auto vigia = RespondeModal::quandoAbrir(
+            [&duranteLogin](QWidget *w) {
+                // Some time on screen first: the login window is painted and the events after it run.
+                RespondeModal::espera(300);
+                duranteLogin = VerificacaoTeste::Inicios();
+                qobject_cast<QLineEdit *>(RespondeModal::filho(w, QStringLiteral("ED_Usuario")))->setText(QStringLiteral("ADMIN"));
+                auto *senha = qobject_cast<QLineEdit *>(RespondeModal::filho(w, QStringLiteral("ED_Senha")));
+                senha->setText(QStringLiteral("ADMIN"));
+                senha->setFocus();
+                RespondeModal::clica(w, QStringLiteral("BtnOk"));
+            },
+            QStringLiteral("TFrmSenha"));
+        m_janela = std::make_unique<TMainFrm>();
+        m_janela->show();
+        QTRY_VERIFY_WITH_TIMEOUT(m_janela->ComSenha, 20000);
+        QVERIFY(vigia->executada);
+        QCOMPARE(duranteLogin, 0);
+        QTRY_COMPARE(VerificacaoTeste::Inicios(), 1);
+
+        auto outro = respondeLogin(true);
+        m_janela->MnuLogout->trigger();
+        QVERIFY(outro->executada);
+        QVERIFY(m_janela->ComSenha);
+        RespondeModal::espera(100);
+        QCOMPARE(VerificacaoTeste::Inicios(), 1);
     }
 
     // The act list is in alphabetical order even where the database's order is not (lower case

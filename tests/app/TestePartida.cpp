@@ -2,9 +2,11 @@
 // painted, the print window has not been built and neither the CUPS client library nor the Samba
 // client library (with the dozens of libraries it brings) is loaded; the first print and the first
 // network walk load them. Nor are the self-update's download and unpacking libraries (libcurl,
-// libarchive) loaded: the version check starts only after that paint.
+// libarchive) or Qt Network loaded: the version check starts only after the clerk has logged in,
+// so a start whose login is never completed never loads them at all.
 #include "apoio/BancoTeste.h"
 #include "app/Aplicacao.h"
+#include "atualizacao/uCheckNewVersion.h"
 #include "config/Configuracao.h"
 #include "estoque/uCarregaDLL.h"
 #include "ui/CaixaMensagem.h"
@@ -92,6 +94,7 @@ private slots:
 
     void soOQueALoginPrecisa()
     {
+        VerificacaoTeste::ZeraInicios();
         NaPrimeiraPintura vigia;
         ExecutaPrograma(*static_cast<TAplicacao *>(qApp));
         QVERIFY2(vigia.pintou, "the program ended before its login window was painted");
@@ -102,6 +105,14 @@ private slots:
             QVERIFY2(!biblioteca.startsWith(QLatin1String("libcurl")), qPrintable(biblioteca));
             QVERIFY2(!biblioteca.startsWith(QLatin1String("libarchive.so")), qPrintable(biblioteca));
             QVERIFY2(!biblioteca.startsWith(QLatin1String("tavolin-transferencia")), qPrintable(biblioteca));
+            QVERIFY2(!biblioteca.startsWith(QLatin1String("libQt6Network.so")), qPrintable(biblioteca));
+        }
+        // Nobody logged in: by the end of the run the check never started and loaded nothing.
+        QCOMPARE(VerificacaoTeste::Inicios(), 0);
+        for (const QString &biblioteca : BibliotecasCarregadas()) {
+            QVERIFY2(!biblioteca.startsWith(QLatin1String("tavolin-transferencia")), qPrintable(biblioteca));
+            QVERIFY2(!biblioteca.startsWith(QLatin1String("libcurl")), qPrintable(biblioteca));
+            QVERIFY2(!biblioteca.startsWith(QLatin1String("libQt6Network.so")), qPrintable(biblioteca));
         }
         // The check itself sees libraries: the data module's client is there.
         QVERIFY2(vigia.bibliotecas.filter(QStringLiteral("libfbclient")).size() == 1, qPrintable(vigia.bibliotecas.join(u' ')));
