@@ -1,5 +1,6 @@
 #include "RelatorioComPiso.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -15,15 +16,34 @@ void RelatorioComPiso::ReportRuns(const std::vector<Run> &runs)
     ConsoleReporter::ReportRuns(runs);
     for (const Run &r : runs)
         if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-            m_tempos[r.benchmark_name()] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+            m_tempos[r.benchmark_name()].push_back({r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()});
 }
 
-const std::pair<double, double> *RelatorioComPiso::tempo(const std::string &nome) const
+namespace {
+
+double Mediana(std::vector<double> v)
 {
-    for (const auto &[corrida, t] : m_tempos)
-        if (corrida == nome || corrida.rfind(nome + "/", 0) == 0)
-            return &t;
-    return nullptr;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+}  // namespace
+
+bool RelatorioComPiso::tempo(const std::string &nome, std::pair<double, double> *mediana) const
+{
+    for (const auto &[corrida, tempos] : m_tempos) {
+        if (tempos.empty() || (corrida != nome && corrida.rfind(nome + "/", 0) != 0))
+            continue;
+        std::vector<double> wall, cpu;
+        for (const auto &[w, c] : tempos) {
+            wall.push_back(w);
+            cpu.push_back(c);
+        }
+        *mediana = {Mediana(wall), Mediana(cpu)};
+        return true;
+    }
+    return false;
 }
 
 void RelatorioComPiso::Finalize()
@@ -31,12 +51,10 @@ void RelatorioComPiso::Finalize()
     ConsoleReporter::Finalize();
     std::printf("\n%-36s %-28s %8s %8s\n", "operation", "floor", "wall x", "CPU x");
     for (const auto &[operacao, piso] : m_pares) {
-        const auto *o = tempo(operacao);
-        const auto *p = tempo(piso);
-        if (!o || !p || p->first <= 0 || p->second <= 0)
+        std::pair<double, double> o, p;
+        if (!tempo(operacao, &o) || !tempo(piso, &p) || p.first <= 0 || p.second <= 0)
             continue;
-        std::printf("%-36s %-28s %8.2f %8.2f\n", operacao.c_str(), piso.c_str(), o->first / p->first,
-                    o->second / p->second);
+        std::printf("%-36s %-28s %8.2f %8.2f\n", operacao.c_str(), piso.c_str(), o.first / p.first, o.second / p.second);
     }
     if (!m_nota.empty())
         std::printf("%s\n", m_nota.c_str());

@@ -1,6 +1,8 @@
 #pragma once
 // Google Benchmark's console table, followed by each operation's wall and CPU times as multiples of
-// its floor's, both measured in the same run.
+// its floor's, both measured in the same run. With repetitions the medians are compared, so one
+// disturbed repetition does not decide the ratio (--benchmark_enable_random_interleaving=true also
+// interleaves the operation's repetitions with its floor's).
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -20,11 +22,12 @@ public:
     void Finalize() override;
 
 private:
-    const std::pair<double, double> *tempo(const std::string &nome) const;
+    // Median wall and CPU time of the runs of that name; false when there is none.
+    bool tempo(const std::string &nome, std::pair<double, double> *mediana) const;
 
     Pares m_pares;
     std::string m_nota;
-    std::map<std::string, std::pair<double, double>> m_tempos;  // wall, CPU
+    std::map<std::string, std::vector<std::pair<double, double>>> m_tempos;  // wall, CPU per repetition
 };
 
 // Initialises Google Benchmark, runs the benchmarks with the report above and shuts it down.

@@ -2,12 +2,15 @@
 
 #include "plataforma/Erro.h"
 
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <curl/curl.h>
 
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 const QString TextoTransferenciaCancelada = QStringLiteral("Transferência cancelada");
 
@@ -24,7 +27,7 @@ void IniciaCurl()
 struct TClienteFtp::Curl {
     CURL *h = nullptr;
     char erro[CURL_ERROR_SIZE] = {};
-    QSaveFile *destino = nullptr;
+    QFile *destino = nullptr;
     bool falhaEscrita = false;
 };
 
@@ -164,11 +167,13 @@ qint64 TClienteFtp::Tamanho(const QString &nome)
 
 void TClienteFtp::Baixa(const QString &nome, const QString &destino)
 {
-    QSaveFile arquivo(destino);
-    // The earlier file stays until the new one is whole, also on a file system without renames
-    // over open files.
-    arquivo.setDirectWriteFallback(false);
-    if (!arquivo.open(QIODevice::WriteOnly))
+    // Written beside the destination and renamed over it, so the earlier file stays until the new
+    // one is whole. No sync: what is downloaded is an archive checked against its signature before
+    // anything of it is used, and a copy cut off by a crash fails that check and is fetched again;
+    // the program file installed from it is synced by the copier.
+    const QFileInfo alvo(destino);
+    QTemporaryFile arquivo(alvo.absolutePath() + QStringLiteral("/.") + alvo.fileName() + QStringLiteral(".XXXXXX"));
+    if (!arquivo.open())
         throw Erro(arquivo.errorString());
     Prepara(Endereco(nome));
     curl_easy_setopt(m_curl->h, CURLOPT_FAILONERROR, 1L);
@@ -189,12 +194,15 @@ void TClienteFtp::Baixa(const QString &nome, const QString &destino)
         Curl *c;
         ~Fim() { c->destino = nullptr; }
     } fim{m_curl};
-    try {
-        Executa();
-    } catch (...) {
-        arquivo.cancelWriting();
-        throw;
-    }
-    if (!arquivo.commit())
+    Executa();
+    if (!arquivo.flush())
         throw Erro(arquivo.errorString());
+    arquivo.close();
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(arquivo.fileName()).toStdString(),
+                            QFile::encodeName(alvo.absoluteFilePath()).toStdString(), ec);
+    if (ec)
+        throw Erro(QString::fromStdString(ec.message()));
+    // The file now has the destination's name; nothing is left to remove.
+    arquivo.setAutoRemove(false);
 }
