@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes the screenshots of docs/ under Xvfb: the main window in each theme and the print window,
-# on the demo workstation (scripts/demo.sh).
+# Takes the screenshots of docs/ under Xvfb: the main window in each theme, the print window and
+# the windows of the clerk guide (docs/guia-do-escrevente.md), on the demo workstation
+# (scripts/demo.sh). The guide's seal pictures issue one demo seal, recorded in the demo database.
 #
 #   capturas.sh [build folder]      (default: build)
 set -euo pipefail

@@ -1,4 +1,5 @@
-// tavolin-capturas: pictures of the main window in each theme and of the print window, for the
+// tavolin-capturas: pictures of the main window in each theme, of the print window and of the
+// windows the clerk guide shows (login, the seal questions, users, resolution), for the
 // documentation. It runs the program's own start-up on the settings beside it (the demo
 // workstation of scripts/demo.sh), logs in as the demo user and saves PNG files into the folder
 // given. scripts/capturas.sh runs it under Xvfb.
@@ -8,6 +9,7 @@
 #include "app/Temas.h"
 #include "app/uMain.h"
 #include "impressao/Uprn.h"
+#include "selo/ComandosSelo.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -17,6 +19,8 @@
 #include <QPushButton>
 #include <QTextStream>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -42,6 +46,72 @@ bool Salva(QWidget *janela, const QString &arquivo)
     return ok;
 }
 
+// The windows a step of the guide opens are modal: a timer waits for each one, saves its picture
+// and answers it as the clerk would (a button pressed by its caption, or closed).
+struct Passo {
+    QString arquivo;  // picture to save, empty for none
+    QString botao;    // caption of the button to press; empty closes the window
+};
+
+class Roteiro {
+public:
+    Roteiro(const QString &pasta, bool *ok) : m_pasta(pasta), m_ok(ok)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { verifica(); });
+        m_timer.start(100);
+    }
+
+    // Runs acao (which opens modal windows) answering them with the steps given, in order.
+    void executa(QList<Passo> passos, const std::function<void()> &acao)
+    {
+        m_passos = std::move(passos);
+        m_ultima = nullptr;
+        acao();
+        if (!m_passos.isEmpty()) {
+            QTextStream(stderr) << "falhou: janela esperada não apareceu (" << m_passos.first().arquivo << ")"
+                                << Qt::endl;
+            *m_ok = false;
+        }
+    }
+
+private:
+    void verifica()
+    {
+        QWidget *w = QApplication::activeModalWidget();
+        if (m_passos.isEmpty() || !w || !w->isVisible() || w == m_ultima || m_ocupado)
+            return;
+        QPushButton *botao = nullptr;
+        const Passo passo = m_passos.first();
+        if (!passo.botao.isEmpty()) {
+            for (QPushButton *b : w->findChildren<QPushButton *>()) {
+                if (b->isVisible() && b->text() == passo.botao)
+                    botao = b;
+            }
+            // The message dialog keeps its buttons locked for a moment after it opens.
+            if (!botao || !botao->isEnabled())
+                return;
+        }
+        m_ocupado = true;
+        m_passos.removeFirst();
+        m_ultima = w;
+        Processa(300);
+        if (!passo.arquivo.isEmpty())
+            *m_ok = Salva(w, Arquivo(m_pasta, passo.arquivo)) && *m_ok;
+        if (botao)
+            botao->click();
+        else
+            w->close();
+        m_ocupado = false;
+    }
+
+    QString m_pasta;
+    bool *m_ok;
+    QTimer m_timer;
+    QList<Passo> m_passos;
+    QWidget *m_ultima = nullptr;
+    bool m_ocupado = false;
+};
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -62,6 +132,7 @@ int main(int argc, char **argv)
 
     // The login window is answered as the clerk would.
     QTimer login_;
+    bool loginSalvo = false;
     QObject::connect(&login_, &QTimer::timeout, [&] {
         QWidget *w = QApplication::activeModalWidget();
         if (!w || !w->inherits("TFrmSenha"))
@@ -70,6 +141,11 @@ int main(int argc, char **argv)
         auto *campoSenha = w->findChild<QLineEdit *>(QStringLiteral("ED_Senha"));
         campoSenha->setText(senha);
         campoSenha->setFocus();  // OK with the focus in the user field only moves the focus
+        if (!loginSalvo) {
+            loginSalvo = true;
+            Processa(300);
+            Salva(w, Arquivo(pasta, QStringLiteral("login")));
+        }
         w->findChild<QPushButton *>(QStringLiteral("BtnOk"))->click();
     });
     login_.start(200);
@@ -103,6 +179,28 @@ int main(int argc, char **argv)
         Temas::DefineTema(tema);
         Processa(300);
         ok = Salva(&principal, Arquivo(pasta, QStringLiteral("principal-") + tema)) && ok;
+    }
+
+    // The windows of the clerk guide, in the look before the login's theme is applied.
+    Temas::DefineTema(QStringLiteral("Iceberg Classico"));
+    Processa(300);
+    {
+        Roteiro roteiro(pasta, &ok);
+        // A book seal to the clipboard: the question, then the traslado question answered "Não"
+        // (the act is recorded, as a clerk's would be).
+        principal.defineUsaAreaTransferencia(true);
+        roteiro.executa({{QStringLiteral("pergunta-livro"), QStringLiteral("&Sim")},
+                         {QStringLiteral("pergunta-traslado"), QStringLiteral("&Não")}},
+                        [&] { principal.BtnSelaLivroClick(); });
+        // By the printer: the question before printing, answered "Cancela" (the seal goes back).
+        principal.defineUsaAreaTransferencia(false);
+        roteiro.executa({{QString(), QStringLiteral("&Sim")},
+                         {QStringLiteral("pergunta-impressora"), QStringLiteral("&Cancela")}},
+                        [&] { principal.BtnSelaCertClick(); });
+        principal.defineUsaAreaTransferencia(true);
+        roteiro.executa({{QStringLiteral("cadastro-de-usuarios"), QString()}},
+                        [&] { principal.CadastrodeUsurios1Click(); });
+        roteiro.executa({{QStringLiteral("resolucao"), QString()}}, [&] { principal.MnuResolucaoClick(); });
     }
 
     // The print window in calibration mode with the sample seal; taken and closed from a timer
