@@ -37,7 +37,7 @@ int main(int argc, char **argv)
                                         QStringLiteral("caminho"));
     const QCommandLineOption optAtualiza(QStringLiteral("atualiza"),
                                          QStringLiteral("em vez de criar, atualiza um banco existente (larguras das colunas, "
-                                                        "momento do ato em RASTRO); rodar de novo não muda nada"));
+                                                        "momento do ato e índices da consulta de selos em RASTRO); rodar de novo não muda nada"));
     p.addOptions({optUsuarioDb, optSenhaDb, optNome, optLogin, optSenha, optIni, optCaminho, optAtualiza});
     p.process(app);
     if (p.positionalArguments().size() != 1) {

@@ -29,6 +29,14 @@ CREATE TABLE RASTRO (
   CONSTRAINT PK_RASTRO PRIMARY KEY (ID)
 );
 
+-- The seal history's searches: by seal, by book and page, by user and by moment, newest first.
+-- The descending ones hold the rows in the order the window shows them, so a search stops
+-- reading at its limit. The upgrade command adds them to an older database.
+CREATE INDEX IX_RASTRO_SELO ON RASTRO (SELO);
+CREATE INDEX IX_RASTRO_LIVRO_FOLHA ON RASTRO (LIVRO, FOLHA);
+CREATE DESCENDING INDEX IX_RASTRO_DATA_HORA ON RASTRO (DATA_HORA, ID);
+CREATE DESCENDING INDEX IX_RASTRO_USUARIO ON RASTRO (USUARIO, DATA_HORA, ID);
+
 -- The act descriptions offered to the clerk.
 CREATE TABLE ATOS (
   ID         INTEGER NOT NULL,

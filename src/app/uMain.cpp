@@ -18,6 +18,7 @@
 #include "impressao/Uprn.h"
 #include "impressao/uCfgResolucao.h"
 #include "selo/texto/SeloTexto.h"
+#include "selo/uConsultaSelos.h"
 #include "ui/ErroGeral.h"
 #include "ui/JanelaPrincipal.h"
 #include "ui/Utilitarios.h"
@@ -359,6 +360,9 @@ void TMainFrm::CriaMenus()
                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
     MnuGeraCertidao = entrada(selos, "MnuGeraCertidao", QStringLiteral("Gerar para Certidão"),
                               &TMainFrm::BtnSelaCertClick, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    selos->addSeparator();
+    MnuConsultaSelos = entrada(selos, "MnuConsultaSelos", QStringLiteral("Consulta de selos"),
+                               &TMainFrm::MnuConsultaSelosClick);
 
     QMenu *config = Nomeia(barra->addMenu(QStringLiteral("Configurações")), "Configuracoes1");
     Especificarservidor1 = entrada(config, "Especificarservidor1", QStringLiteral("Especificar servidor"),
@@ -726,6 +730,18 @@ void TMainFrm::MnuImpressaoLivroClick()
 void TMainFrm::MnuImpressaoCertidaoClick()
 {
     ::PosicionaSelo(true, AmostraSelo);
+}
+
+void TMainFrm::MnuConsultaSelosClick()
+{
+    if (!confereLogin())
+        return;
+    QStringList atos;
+    for (int i = 0; i < CB_Atos->count(); ++i)
+        atos << CB_Atos->itemText(i);
+    auto *consulta = new TFrmConsultaSelos(*this, atos, this);
+    consulta->exec();
+    delete consulta;
 }
 
 void TMainFrm::CarregaAtos()

@@ -47,6 +47,8 @@ public:
     void MnuResolucaoClick();
     void MnuImpressaoLivroClick();
     void MnuImpressaoCertidaoClick();
+    // The seal history window, for a logged-in clerk only.
+    void MnuConsultaSelosClick();
 
     // Themes.
     void AplicaTema();
@@ -106,6 +108,7 @@ public:
     QAction *Sair1 = nullptr;
     QAction *MnuGeraLivro = nullptr;
     QAction *MnuGeraCertidao = nullptr;
+    QAction *MnuConsultaSelos = nullptr;
     QAction *Especificarservidor1 = nullptr;
     QMenu *MnuOrigemSelos = nullptr;
     QAction *MnuUsaEstoque = nullptr;

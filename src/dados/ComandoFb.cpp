@@ -2,9 +2,11 @@
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QDateTime>
 #include <QStringList>
 #include <QVariant>
 #include <cstring>
+#include <ctime>
 #include <ibase.h>
 #include <vector>
 
@@ -105,11 +107,15 @@ bool AnexoVivo(unsigned int anexo)
     return !Falhou(status);
 }
 
-Transacao::Transacao(unsigned int anexo) : m_anexo(anexo)
+Transacao::Transacao(unsigned int anexo, bool soLeitura) : m_anexo(anexo)
 {
     // Read committed, and a bounded wait for a row another transaction holds.
     static const char tpb[] = {isc_tpb_version3, isc_tpb_write,  isc_tpb_read_committed, isc_tpb_rec_version,
                                isc_tpb_wait,     isc_tpb_lock_timeout, 1, 10};
+    // A read: it sees the committed rows and holds nothing back (the server counts such a
+    // transaction as committed from its start).
+    static const char tpbLeitura[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                      isc_tpb_nowait};
     ISC_STATUS_ARRAY status;
     isc_db_handle h = anexo;
     if (!anexo) {
@@ -117,7 +123,10 @@ Transacao::Transacao(unsigned int anexo) : m_anexo(anexo)
         f.conexaoPerdida = true;
         throw f;
     }
-    isc_start_transaction(status, &m_tr, 1, &h, static_cast<unsigned short>(sizeof tpb), tpb);
+    if (soLeitura)
+        isc_start_transaction(status, &m_tr, 1, &h, static_cast<unsigned short>(sizeof tpbLeitura), tpbLeitura);
+    else
+        isc_start_transaction(status, &m_tr, 1, &h, static_cast<unsigned short>(sizeof tpb), tpb);
     Verifica(status, anexo);
 }
 
@@ -215,7 +224,15 @@ Comando::~Comando()
     }
 }
 
-QVariantList Comando::Executa(Transacao &tr, const QVariantList &valores)
+// The values' bytes, kept until the statement has run.
+struct Comando::Valores {
+    std::vector<QByteArray> textos;
+    std::vector<ISC_INT64> numeros;
+    std::vector<ISC_TIMESTAMP> momentos;
+    std::vector<short> indicadores;
+};
+
+bool Comando::Liga(Valores &guarda, const QVariantList &valores)
 {
     XSQLDA *in = d->entrada.get();
     if (valores.size() != in->sqld) {
@@ -223,30 +240,49 @@ QVariantList Comando::Executa(Transacao &tr, const QVariantList &valores)
         f.texto = QStringLiteral("O comando espera %1 valores e recebeu %2.").arg(in->sqld).arg(valores.size());
         throw f;
     }
-    // The values' bytes live until the statement has run.
-    std::vector<QByteArray> textos(static_cast<size_t>(in->sqld));
-    std::vector<ISC_INT64> numeros(static_cast<size_t>(in->sqld));
-    std::vector<short> indicadores(static_cast<size_t>(in->sqld), 0);
+    const size_t n = static_cast<size_t>(in->sqld);
+    guarda.textos.assign(n, QByteArray());
+    guarda.numeros.assign(n, 0);
+    guarda.momentos.assign(n, ISC_TIMESTAMP{});
+    guarda.indicadores.assign(n, 0);
     for (int i = 0; i < in->sqld; ++i) {
         XSQLVAR &v = in->sqlvar[i];
         const QVariant &valor = valores.at(i);
         const size_t k = static_cast<size_t>(i);
-        v.sqlind = &indicadores[k];
+        v.sqlind = &guarda.indicadores[k];
         const int tipoValor = valor.typeId();
         if (valor.isNull()) {
-            indicadores[k] = -1;
-            textos[k] = QByteArray(4, '\0');
+            guarda.indicadores[k] = -1;
+            guarda.textos[k] = QByteArray(4, '\0');
             v.sqltype = SQL_VARYING | 1;
             v.sqllen = 1;
-            v.sqldata = textos[k].data();
+            v.sqldata = guarda.textos[k].data();
         } else if (tipoValor == QMetaType::Int || tipoValor == QMetaType::UInt || tipoValor == QMetaType::LongLong
                    || tipoValor == QMetaType::ULongLong || tipoValor == QMetaType::Bool || tipoValor == QMetaType::Long
                    || tipoValor == QMetaType::Short) {
-            numeros[k] = valor.toLongLong();
+            guarda.numeros[k] = valor.toLongLong();
             v.sqltype = SQL_INT64 | 1;
             v.sqlscale = 0;
             v.sqllen = sizeof(ISC_INT64);
-            v.sqldata = reinterpret_cast<ISC_SCHAR *>(&numeros[k]);
+            v.sqldata = reinterpret_cast<ISC_SCHAR *>(&guarda.numeros[k]);
+        } else if (tipoValor == QMetaType::QDate || tipoValor == QMetaType::QDateTime) {
+            // A moment of the workstation's clock, as the database's CURRENT_TIMESTAMP writes it.
+            const QDateTime m = tipoValor == QMetaType::QDate ? valor.toDate().startOfDay() : valor.toDateTime();
+            const QDate dia = m.date();
+            const QTime hora = m.time();
+            struct tm partes {};
+            partes.tm_year = dia.year() - 1900;
+            partes.tm_mon = dia.month() - 1;
+            partes.tm_mday = dia.day();
+            partes.tm_hour = hora.hour();
+            partes.tm_min = hora.minute();
+            partes.tm_sec = hora.second();
+            isc_encode_timestamp(&partes, &guarda.momentos[k]);
+            guarda.momentos[k].timestamp_time += static_cast<ISC_TIME>(hora.msec() * 10);
+            v.sqltype = SQL_TIMESTAMP | 1;
+            v.sqlscale = 0;
+            v.sqllen = sizeof(ISC_TIMESTAMP);
+            v.sqldata = reinterpret_cast<ISC_SCHAR *>(&guarda.momentos[k]);
         } else {
             // Text in the connection's character set (UTF-8); the server converts it to the
             // column's and refuses what does not fit.
@@ -257,21 +293,21 @@ QVariantList Comando::Executa(Transacao &tr, const QVariantList &valores)
                 throw f;
             }
             // A varying text: its length first, then the bytes (an empty text is a length of 0).
-            const unsigned short n = static_cast<unsigned short>(bytes.size());
-            textos[k] = QByteArray(reinterpret_cast<const char *>(&n), 2) + bytes + QByteArray(1, '\0');
+            const unsigned short tamanho = static_cast<unsigned short>(bytes.size());
+            guarda.textos[k] = QByteArray(reinterpret_cast<const char *>(&tamanho), 2) + bytes + QByteArray(1, '\0');
             v.sqltype = SQL_VARYING | 1;
             v.sqllen = static_cast<ISC_SHORT>(qMax<qsizetype>(1, bytes.size()));
-            v.sqldata = textos[k].data();
+            v.sqldata = guarda.textos[k].data();
         }
     }
-    ISC_STATUS_ARRAY status;
-    XSQLDA *out = d->saida->sqld > 0 ? d->saida.get() : nullptr;
-    isc_dsql_execute2(status, tr.Handle(), &d->stmt, SQL_DIALECT_V6, in->sqld > 0 ? in : nullptr, out);
-    Verifica(status, m_anexo);
+    return in->sqld > 0;
+}
 
+QVariantList Comando::LeLinha() const
+{
+    const XSQLDA *out = d->saida.get();
     QVariantList linha;
-    if (!out)
-        return linha;
+    linha.reserve(out->sqld);
     for (int i = 0; i < out->sqld; ++i) {
         const XSQLVAR &v = out->sqlvar[i];
         if ((v.sqltype & 1) && *v.sqlind < 0) {
@@ -306,12 +342,82 @@ QVariantList Comando::Executa(Transacao &tr, const QVariantList &valores)
             linha << QVariant(QString::fromUtf8(v.sqldata + 2, n));
             break;
         }
+        case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP x;
+            std::memcpy(&x, v.sqldata, sizeof x);
+            struct tm partes {};
+            isc_decode_timestamp(&x, &partes);
+            const int milesimos = static_cast<int>(x.timestamp_time % 10000) / 10;
+            linha << QVariant(QDateTime(QDate(partes.tm_year + 1900, partes.tm_mon + 1, partes.tm_mday),
+                                        QTime(partes.tm_hour, partes.tm_min, partes.tm_sec, milesimos)));
+            break;
+        }
         default:
             linha << QVariant();
             break;
         }
     }
     return linha;
+}
+
+QVariantList Comando::Executa(Transacao &tr, const QVariantList &valores)
+{
+    Valores guarda;
+    XSQLDA *in = Liga(guarda, valores) ? d->entrada.get() : nullptr;
+    ISC_STATUS_ARRAY status;
+    XSQLDA *out = d->saida->sqld > 0 ? d->saida.get() : nullptr;
+    isc_dsql_execute2(status, tr.Handle(), &d->stmt, SQL_DIALECT_V6, in, out);
+    Verifica(status, m_anexo);
+    return out ? LeLinha() : QVariantList();
+}
+
+QList<QVariantList> Comando::Consulta(Transacao &tr, const QVariantList &valores, int maximo)
+{
+    Valores guarda;
+    XSQLDA *in = Liga(guarda, valores) ? d->entrada.get() : nullptr;
+    ISC_STATUS_ARRAY status;
+    isc_dsql_execute(status, tr.Handle(), &d->stmt, SQL_DIALECT_V6, in);
+    Verifica(status, m_anexo);
+    QList<QVariantList> linhas;
+    bool falhou = false;
+    Falha falha;
+    while (linhas.size() < maximo) {
+        const ISC_STATUS r = isc_dsql_fetch(status, &d->stmt, SQL_DIALECT_V6, d->saida.get());
+        if (r == 100)
+            break;
+        if (Falhou(status)) {
+            falha = FalhaDe(status, m_anexo);
+            falhou = true;
+            break;
+        }
+        linhas << LeLinha();
+    }
+    // The cursor is closed whatever happened, so the statement can run again.
+    ISC_STATUS_ARRAY fecha;
+    isc_dsql_free_statement(fecha, &d->stmt, DSQL_close);
+    if (falhou)
+        throw falha;
+    return linhas;
+}
+
+QString Comando::Plano()
+{
+    const char itens[] = {isc_info_sql_get_plan};
+    std::vector<char> resposta(4096);
+    ISC_STATUS_ARRAY status;
+    for (;;) {
+        isc_dsql_sql_info(status, &d->stmt, sizeof itens, itens, static_cast<short>(resposta.size()), resposta.data());
+        Verifica(status, m_anexo);
+        if (resposta[0] == isc_info_truncated && resposta.size() < 60000) {
+            resposta.resize(resposta.size() * 4);
+            continue;
+        }
+        break;
+    }
+    if (resposta[0] != isc_info_sql_get_plan)
+        return {};
+    const int n = static_cast<int>(isc_vax_integer(resposta.data() + 1, 2));
+    return QString::fromUtf8(resposta.data() + 3, n).trimmed();
 }
 
 int Comando::LinhasAfetadas()

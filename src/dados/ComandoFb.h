@@ -6,6 +6,7 @@
 // committed and the result checked, or rolled back.
 #include <QByteArray>
 #include <QString>
+#include <QList>
 #include <QVariantList>
 #include <memory>
 
@@ -32,8 +33,8 @@ void PerdeRespostaDoProximoCommit();
 
 class Transacao {
 public:
-    // Starts a transaction (read committed, waits on locks). Raises Falha.
-    explicit Transacao(unsigned int anexo);
+    // Starts a transaction (read committed, waits on locks; read only when asked). Raises Falha.
+    explicit Transacao(unsigned int anexo, bool soLeitura = false);
     ~Transacao();  // rolls back what was not committed
     Transacao(const Transacao &) = delete;
     Transacao &operator=(const Transacao &) = delete;
@@ -59,16 +60,25 @@ public:
     Comando(const Comando &) = delete;
     Comando &operator=(const Comando &) = delete;
 
-    // Runs it with the values in order (null, whole numbers, texts, booleans) and returns the
-    // first row of what it returns (an insert's RETURNING, a singleton select), empty when none.
-    // Raises Falha.
+    // Runs it with the values in order (null, whole numbers, texts, booleans, dates and moments)
+    // and returns the first row of what it returns (an insert's RETURNING, a singleton select),
+    // empty when none. Raises Falha.
     QVariantList Executa(Transacao &tr, const QVariantList &valores);
+    // Runs a select with the values and fetches at most `maximo` rows (columns as Executa gives
+    // them; a moment as QDateTime); the cursor is closed when it returns. Raises Falha.
+    QList<QVariantList> Consulta(Transacao &tr, const QVariantList &valores, int maximo);
+    // The plan the server chose for the statement, as isql's SET PLAN shows it.
+    QString Plano();
     // Rows inserted, updated and deleted by the last run.
     int LinhasAfetadas();
     unsigned int Anexo() const { return m_anexo; }
 
 private:
     struct Dados;
+    struct Valores;
+    // Binds the values to the statement's input; true when it takes any.
+    bool Liga(Valores &guarda, const QVariantList &valores);
+    QVariantList LeLinha() const;
     std::unique_ptr<Dados> d;
     unsigned int m_anexo;
 };

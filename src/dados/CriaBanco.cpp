@@ -204,6 +204,21 @@ struct LarguraMinima {
     int largura;
 };
 
+// The indexes of the seal history's searches (as in db/schema.sql).
+struct IndiceRastro {
+    const char *nome;
+    const char *definicao;
+    const char *uso;
+};
+
+constexpr IndiceRastro IndicesRastro[] = {
+    {"IX_RASTRO_SELO", "index IX_RASTRO_SELO on RASTRO (SELO)", "busca por selo"},
+    {"IX_RASTRO_LIVRO_FOLHA", "index IX_RASTRO_LIVRO_FOLHA on RASTRO (LIVRO, FOLHA)", "busca por livro e folha"},
+    {"IX_RASTRO_DATA_HORA", "descending index IX_RASTRO_DATA_HORA on RASTRO (DATA_HORA, ID)",
+     "busca por data, mais recentes primeiro"},
+    {"IX_RASTRO_USUARIO", "descending index IX_RASTRO_USUARIO on RASTRO (USUARIO, DATA_HORA, ID)", "busca por usuário"},
+};
+
 constexpr LarguraMinima Larguras[] = {
     {"USUARIOS", "NOME", 30}, {"USUARIOS", "LOGIN", 10}, {"USUARIOS", "SENHA", 128},
     {"RASTRO", "SELO", 9},    {"RASTRO", "ALEATORIO", 3}, {"RASTRO", "USUARIO", 30},
@@ -265,6 +280,16 @@ QStringList AtualizaBanco(const OpcoesCriaBanco &o)
         else if (d.value(1).toInt() == 0)
             muda(QStringLiteral("alter table RASTRO alter DATA_HORA set default current_timestamp"),
                  QStringLiteral("RASTRO.DATA_HORA passa a ter o momento do ato"));
+        // The history's indexes, by name: one the office already has is left as it is.
+        for (const IndiceRastro &i : IndicesRastro) {
+            const QString nome = QString::fromLatin1(i.nome);
+            const QVariantList existe =
+                Executa(anexo.h, QStringLiteral("select count(*) from rdb$indices where rdb$index_name = ?"), {nome});
+            if (existe.value(0).toInt() > 0)
+                continue;
+            muda(QStringLiteral("create ") + QString::fromLatin1(i.definicao),
+                 QStringLiteral("RASTRO: índice %1 criado (%2)").arg(nome, QString::fromUtf8(i.uso)));
+        }
     } catch (const fb::Falha &f) {
         throw Erro(QStringLiteral("O banco de dados \"%1\" não pôde ser lido:\n%2").arg(o.banco, f.texto));
     }

@@ -22,8 +22,8 @@ struct OpcoesCriaBanco {
 void CriaBanco(const OpcoesCriaBanco &opcoes);
 
 // Brings an existing database (one made by an older program) to what this program needs: text
-// columns at least as wide as it writes (SENHA wide enough for a hash) and RASTRO.DATA_HORA
-// filled with the moment of the act. Only what is missing changes; returns what changed (empty
+// columns at least as wide as it writes (SENHA wide enough for a hash), RASTRO.DATA_HORA
+// filled with the moment of the act, and the indexes of the seal history's searches. Only what is missing changes; returns what changed (empty
 // when nothing had to). Raises Erro, with the database's reason, on failure.
 QStringList AtualizaBanco(const OpcoesCriaBanco &opcoes);
 

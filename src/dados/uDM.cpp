@@ -191,6 +191,7 @@ void TDM::Fecha()
 {
     // The prepared act insert belongs to this connection.
     m_insereRastro.reset();
+    m_consultas.clear();
     SQL_Tmp = QSqlQuery();
     SQL_Atos = QSqlQuery();
     SQL_Usuarios = QSqlQuery();

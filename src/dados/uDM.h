@@ -17,11 +17,15 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
+#include <map>
 #include <memory>
 
 namespace fb {
 class Comando;
+class Transacao;
 }
+struct FiltroRastro;
+struct ResultadoConsulta;
 
 class TDM : public QObject {
     Q_OBJECT
@@ -63,6 +67,13 @@ public:
     // connection, in one transaction with a checked commit; returns it. Raises Erro on failure.
     qint32 InsereRastro(const QVariantList &valores);
 
+    // The recorded acts that match the filter, newest first, at most `limite` of them (ConsultaRastro.h).
+    // Each form of the search is prepared once per connection; one read-only transaction. Raises
+    // Erro on failure.
+    ResultadoConsulta ConsultaRastro(const FiltroRastro &filtro, int limite);
+    // The plan the server chose for that search (the indexes it reads).
+    QString PlanoConsultaRastro(const FiltroRastro &filtro, int limite);
+
     // The declared length in characters of a text column; 0 when there is no such column.
     int LarguraColuna(const QString &tabela, const QString &coluna);
 
@@ -83,6 +94,8 @@ private:
     bool ExisteRastro(qint64 id);
 
     std::unique_ptr<fb::Comando> m_insereRastro;  // prepared on the current connection
+    std::map<QString, std::unique_ptr<fb::Comando>> m_consultas;  // the searches, likewise
+    fb::Comando &ComandoConsultaRastro(fb::Transacao &tr, const QString &sql);
 
     QString m_nomeConexao;
     QSqlDatabase m_db;

@@ -141,7 +141,7 @@ bool GeraImagem(JanelaSelo &janela, const QString &texto, const QString &SeloAtu
 // is on the clipboard as text whatever happens to the picture, so it counts as used.
 bool EntregaLivroAreaTransferencia(JanelaSelo &janela, const QString &SeloAtual)
 {
-    QGuiApplication::clipboard()->setText(TextosSelo::PrefixoAreaTransferencia + FormataSelo(SeloAtual));
+    PoeTextoSeloNaAreaTransferencia(SeloAtual);
     Diario::Escreve(Selo(SeloAtual) + QStringLiteral(" entregue na área de transferência (texto)"));
     if (PerguntaSimNao(QStringLiteral("Joga o selo do traslado para a área de transfência?\r\r"
                                       "ATENÇÃO: Só responda sim após colar o selo do livro!"),
@@ -194,6 +194,11 @@ QString TextoSeloJaUsado(const QString &numero)
 }
 
 }  // namespace
+
+void PoeTextoSeloNaAreaTransferencia(const QString &SeloAtual)
+{
+    QGuiApplication::clipboard()->setText(TextosSelo::PrefixoAreaTransferencia + FormataSelo(SeloAtual));
+}
 
 QString ConfereCamposAto(const JanelaSelo &janela)
 {

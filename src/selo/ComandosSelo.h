@@ -47,6 +47,10 @@ inline const QString BibliotecaAusente =
     QStringLiteral("A biblioteca de selos não foi carregada. Não é possível gerar selos.");
 }  // namespace TextosSelo
 
+// The seal's text as a clipboard delivery puts it: "Selo Eletrônico Número: " and the display
+// form of the raw seal text.
+void PoeTextoSeloNaAreaTransferencia(const QString &SeloAtual);
+
 // What is wrong with the act's fields for the database (a character it cannot hold, a text longer
 // than its column), as the clerk is told it; empty when the act can be recorded.
 QString ConfereCamposAto(const JanelaSelo &janela);

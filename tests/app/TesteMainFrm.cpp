@@ -299,6 +299,7 @@ private slots:
                                << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L) << true;
         QTest::newRow("Certidão") << QStringLiteral("MnuGeraCertidao") << QStringLiteral("Gerar para Certidão")
                                   << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C) << true;
+        QTest::newRow("consulta") << QStringLiteral("MnuConsultaSelos") << QStringLiteral("Consulta de selos") << QKeySequence() << true;
         QTest::newRow("servidor") << QStringLiteral("Especificarservidor1") << QStringLiteral("Especificar servidor") << QKeySequence() << true;
         QTest::newRow("estoque") << QStringLiteral("MnuUsaEstoque") << QStringLiteral("Usar estoque do Cartório") << QKeySequence() << false;
         QTest::newRow("reserva") << QStringLiteral("MnuUsaReserva") << QStringLiteral("Usar reserva local") << QKeySequence() << false;
@@ -743,6 +744,31 @@ private slots:
         QCOMPARE(estoqueDepois, estoqueAntes);
     }
 
+    // The seal history after a logout whose login was cancelled: the login is asked for instead,
+    // and the window does not open.
+    void consultaSemLogin()
+    {
+        TMainFrm *j = abre();
+        auto vigia = respondeLogin(false);
+        j->MnuLogout->trigger();
+        QVERIFY(vigia->executada);
+        QVERIFY(!j->ComSenha);
+        bool abriuConsulta = false;
+        QTimer olho;
+        connect(&olho, &QTimer::timeout, this, [&] {
+            if (QWidget *w = QApplication::activeModalWidget(); w && w->inherits("TFrmConsultaSelos")) {
+                abriuConsulta = true;
+                w->close();
+            }
+        });
+        olho.start(20);
+        auto segunda = respondeLogin(false);
+        j->MnuConsultaSelos->trigger();
+        olho.stop();
+        QVERIFY(segunda->executada);
+        QVERIFY(!abriuConsulta);
+    }
+
     // Book, clipboard: 'S' then "&Não", then 'S' and 'S'; certificate; a refusal.
     void selosPelaAreaDeTransferencia()
     {
@@ -810,6 +836,7 @@ private slots:
         QTest::newRow("Impressão / Livro") << QStringLiteral("MnuImpressaoLivro") << QStringLiteral("TFrmImpr");
         QTest::newRow("Impressão / Certidão") << QStringLiteral("MnuImpressaoCertidao") << QStringLiteral("TFrmImpr");
         QTest::newRow("BtnLogout") << QStringLiteral("BtnLogout") << QStringLiteral("TFrmSenha");
+        QTest::newRow("Consulta de selos") << QStringLiteral("MnuConsultaSelos") << QStringLiteral("TFrmConsultaSelos");
     }
     void comandosDoMenu()
     {

@@ -4,6 +4,7 @@
 // message, and the upgrade of tavolin-criabanco.
 #include "config/Configuracao.h"
 #include "dados/Atos.h"
+#include "dados/ConsultaRastro.h"
 #include "dados/CriaBanco.h"
 #include "dados/SenhaHash.h"
 #include "dados/uCadUsu.h"
@@ -249,7 +250,12 @@ private slots:
         o.banco = banco;
         const QStringList feitas = AtualizaBanco(o);
         QCOMPARE(feitas, QStringList({QStringLiteral("USUARIOS.SENHA passa de 10 para 128 caracteres"),
-                                      QStringLiteral("RASTRO.DATA_HORA criada, com o momento do ato")}));
+                                      QStringLiteral("RASTRO.DATA_HORA criada, com o momento do ato"),
+                                      QStringLiteral("RASTRO: índice IX_RASTRO_SELO criado (busca por selo)"),
+                                      QStringLiteral("RASTRO: índice IX_RASTRO_LIVRO_FOLHA criado (busca por livro e folha)"),
+                                      QStringLiteral("RASTRO: índice IX_RASTRO_DATA_HORA criado (busca por data, mais "
+                                                     "recentes primeiro)"),
+                                      QStringLiteral("RASTRO: índice IX_RASTRO_USUARIO criado (busca por usuário)")}));
         QCOMPARE(AtualizaBanco(o), QStringList());
 
         Conecta(banco);
@@ -268,6 +274,19 @@ private slots:
         const qint32 id = DM->InsereRastro({QStringLiteral("XBCD12345"), QStringLiteral("ABC"), nome, 1, QStringLiteral("CC"),
                                             QStringLiteral("1"), QStringLiteral("1"), 5});
         QVERIFY(Le(QStringLiteral("select data_hora from rastro where id = ?"), {id}).toDateTime().isValid());
+        // The history's searches read the new indexes on the NONE columns and find the row.
+        FiltroRastro porSelo;
+        porSelo.selo = QStringLiteral("XBCD-12345");
+        const QString plano = DM->PlanoConsultaRastro(porSelo, 10);
+        QVERIFY2(plano.contains(QStringLiteral("INDEX (IX_RASTRO_SELO)")), qPrintable(plano));
+        FiltroRastro porUsuario;
+        porUsuario.usuario = nome;
+        QVERIFY2(DM->PlanoConsultaRastro(porUsuario, 10).contains(QStringLiteral("ORDER IX_RASTRO_USUARIO")),
+                 qPrintable(DM->PlanoConsultaRastro(porUsuario, 10)));
+        const ResultadoConsulta achados = DM->ConsultaRastro(porUsuario, 10);
+        QCOMPARE(achados.atos.size(), 1);
+        QCOMPARE(achados.atos.first().id, id);
+        QCOMPARE(DM->ConsultaRastro(porSelo, 10).atos.size(), 1);
         // A database that needs nothing.
         delete DM;
         DM = nullptr;
