@@ -1,5 +1,5 @@
 // tavolin-capturas: pictures of the main window in each theme, of the print window and of the
-// windows the clerk guide shows (login, the seal questions, users, resolution), for the
+// windows the clerk guide shows (login, the seal questions, the seal history, users, resolution), for the
 // documentation. It runs the program's own start-up on the settings beside it (the demo
 // workstation of scripts/demo.sh), logs in as the demo user and saves PNG files into the folder
 // given. scripts/capturas.sh runs it under Xvfb.
@@ -198,6 +198,9 @@ int main(int argc, char **argv)
                          {QStringLiteral("pergunta-impressora"), QStringLiteral("&Cancela")}},
                         [&] { principal.BtnSelaCertClick(); });
         principal.defineUsaAreaTransferencia(true);
+        // A certificate seal to the clipboard, recorded; then the seal history with both acts.
+        roteiro.executa({{QString(), QStringLiteral("&Sim")}}, [&] { principal.BtnSelaCertClick(); });
+        roteiro.executa({{QStringLiteral("consulta-de-selos"), QString()}}, [&] { principal.MnuConsultaSelosClick(); });
         roteiro.executa({{QStringLiteral("cadastro-de-usuarios"), QString()}},
                         [&] { principal.CadastrodeUsurios1Click(); });
         roteiro.executa({{QStringLiteral("resolucao"), QString()}}, [&] { principal.MnuResolucaoClick(); });
