@@ -343,13 +343,7 @@ QVariantList Comando::LeLinha() const
             break;
         }
         case SQL_TIMESTAMP: {
-            ISC_TIMESTAMP x;
-            std::memcpy(&x, v.sqldata, sizeof x);
-            struct tm partes {};
-            isc_decode_timestamp(&x, &partes);
-            const int milesimos = static_cast<int>(x.timestamp_time % 10000) / 10;
-            linha << QVariant(QDateTime(QDate(partes.tm_year + 1900, partes.tm_mon + 1, partes.tm_mday),
-                                        QTime(partes.tm_hour, partes.tm_min, partes.tm_sec, milesimos)));
+            linha << QVariant(LinhaFb(d->saida.get()).Momento(i));
             break;
         }
         default:
@@ -398,6 +392,104 @@ QList<QVariantList> Comando::Consulta(Transacao &tr, const QVariantList &valores
     if (falhou)
         throw falha;
     return linhas;
+}
+
+int Comando::Consulta(Transacao &tr, const QVariantList &valores, int maximo,
+                      const std::function<void(const LinhaFb &)> &porLinha)
+{
+    Valores guarda;
+    XSQLDA *in = Liga(guarda, valores) ? d->entrada.get() : nullptr;
+    ISC_STATUS_ARRAY status;
+    isc_dsql_execute(status, tr.Handle(), &d->stmt, SQL_DIALECT_V6, in);
+    Verifica(status, m_anexo);
+    const LinhaFb linha(d->saida.get());
+    int n = 0;
+    bool falhou = false;
+    Falha falha;
+    while (n < maximo) {
+        const ISC_STATUS r = isc_dsql_fetch(status, &d->stmt, SQL_DIALECT_V6, d->saida.get());
+        if (r == 100)
+            break;
+        if (Falhou(status)) {
+            falha = FalhaDe(status, m_anexo);
+            falhou = true;
+            break;
+        }
+        ++n;
+        porLinha(linha);
+    }
+    ISC_STATUS_ARRAY fecha;
+    isc_dsql_free_statement(fecha, &d->stmt, DSQL_close);
+    if (falhou)
+        throw falha;
+    return n;
+}
+
+namespace {
+const XSQLVAR &Coluna(const void *da, int i) { return static_cast<const XSQLDA *>(da)->sqlvar[i]; }
+}  // namespace
+
+bool LinhaFb::Nulo(int i) const
+{
+    const XSQLVAR &v = Coluna(m_da, i);
+    return (v.sqltype & 1) && *v.sqlind < 0;
+}
+
+qint64 LinhaFb::Inteiro(int i) const
+{
+    if (Nulo(i))
+        return 0;
+    const XSQLVAR &v = Coluna(m_da, i);
+    switch (v.sqltype & ~1) {
+    case SQL_SHORT: {
+        ISC_SHORT x;
+        std::memcpy(&x, v.sqldata, sizeof x);
+        return x;
+    }
+    case SQL_LONG: {
+        ISC_LONG x;
+        std::memcpy(&x, v.sqldata, sizeof x);
+        return x;
+    }
+    case SQL_INT64: {
+        ISC_INT64 x;
+        std::memcpy(&x, v.sqldata, sizeof x);
+        return x;
+    }
+    default:
+        return 0;
+    }
+}
+
+QString LinhaFb::Texto(int i) const
+{
+    if (Nulo(i))
+        return {};
+    const XSQLVAR &v = Coluna(m_da, i);
+    switch (v.sqltype & ~1) {
+    case SQL_TEXT:
+        return QString::fromUtf8(v.sqldata, v.sqllen);
+    case SQL_VARYING: {
+        unsigned short n;
+        std::memcpy(&n, v.sqldata, sizeof n);
+        return QString::fromUtf8(v.sqldata + 2, n);
+    }
+    default:
+        return {};
+    }
+}
+
+QDateTime LinhaFb::Momento(int i) const
+{
+    const XSQLVAR &v = Coluna(m_da, i);
+    if (Nulo(i) || (v.sqltype & ~1) != SQL_TIMESTAMP)
+        return {};
+    ISC_TIMESTAMP x;
+    std::memcpy(&x, v.sqldata, sizeof x);
+    // Days since 17/11/1858 and ten-thousandths of a second since midnight.
+    const QDate dia = QDate(1858, 11, 17).addDays(x.timestamp_date);
+    const int ms = static_cast<int>(x.timestamp_time / 10);
+    return QDateTime(dia, QTime::fromMSecsSinceStartOfDay(ms), Qt::OffsetFromUTC, 0);
 }
 
 QString Comando::Plano()

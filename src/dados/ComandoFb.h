@@ -6,8 +6,10 @@
 // committed and the result checked, or rolled back.
 #include <QByteArray>
 #include <QString>
+#include <QDateTime>
 #include <QList>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 class QSqlDatabase;
@@ -52,6 +54,21 @@ private:
 };
 
 // One prepared statement on an attachment; run as often as needed, in any transaction of it.
+// A fetched row, read in place: column i as a whole number, a text, a moment.
+class LinhaFb {
+public:
+    explicit LinhaFb(const void *descritor) : m_da(descritor) {}
+    bool Nulo(int i) const;
+    qint64 Inteiro(int i) const;   // 0 when null or not a number
+    QString Texto(int i) const;    // empty when null or not a text
+    // The moment as the database holds it (its clock, no time zone): a QDateTime with offset 0,
+    // whose date and time read as stored; invalid when null.
+    QDateTime Momento(int i) const;
+
+private:
+    const void *m_da;
+};
+
 class Comando {
 public:
     // Prepares `sql` ("?" marks the values). Raises Falha.
@@ -67,6 +84,10 @@ public:
     // Runs a select with the values and fetches at most `maximo` rows (columns as Executa gives
     // them; a moment as QDateTime); the cursor is closed when it returns. Raises Falha.
     QList<QVariantList> Consulta(Transacao &tr, const QVariantList &valores, int maximo);
+    // The same, handing each fetched row to `porLinha` as it comes (no copy of the row); returns
+    // the rows fetched.
+    int Consulta(Transacao &tr, const QVariantList &valores, int maximo,
+                 const std::function<void(const class LinhaFb &)> &porLinha);
     // The plan the server chose for the statement, as isql's SET PLAN shows it.
     QString Plano();
     // Rows inserted, updated and deleted by the last run.

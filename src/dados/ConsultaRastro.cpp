@@ -17,54 +17,39 @@ QString NormalizaSelo(const QString &selo)
     return s;
 }
 
-ComandoConsulta MontaConsultaRastro(const FiltroRastro &f, int limite)
+namespace {
+
+// Which fields a filter fills in: the statement depends on nothing else.
+enum Campo { ComSelo = 1, ComCodigo = 2, ComLivro = 4, ComFolha = 8, ComUsuario = 16, ComDe = 32, ComAte = 64 };
+
+QString ComandoDaForma(int forma)
 {
-    const QString selo = NormalizaSelo(f.selo);
-    const QString livro = f.livro.trimmed(), folha = f.folha.trimmed(), usuario = f.usuario.trimmed();
     // A seal or a book finds few rows: they are looked up by their index and sorted. Otherwise
     // the rows are read in order from an index that already holds them newest first (the user's,
     // or the moment's) and the reading stops at the limit: a million rows cost no more than a few.
-    // "+ 0" keeps the server from walking the moment's index in the first case.
-    const bool poucos = !selo.isEmpty() || !livro.isEmpty();
+    // "+ 0" keeps the server from walking the moment's index in the first case. The values are
+    // compared as long texts: one longer than its column finds nothing instead of being refused.
+    const bool poucos = forma & (ComSelo | ComLivro);
     const QString momento = poucos ? QStringLiteral("R.DATA_HORA + 0") : QStringLiteral("R.DATA_HORA");
-
-    // The values are compared as long texts: one longer than its column finds nothing instead
-    // of being refused.
-    ComandoConsulta c;
-    c.valores << limite + 1;
     QStringList condicoes;
-    if (!selo.isEmpty()) {
+    if (forma & ComSelo)
         condicoes << QStringLiteral("R.SELO starting with ") + ValorTexto();
-        c.valores << selo.left(9);
-        if (selo.size() > 9) {
-            condicoes << QStringLiteral("R.ALEATORIO starting with ") + ValorTexto();
-            c.valores << selo.mid(9);
-        }
-    }
-    if (!livro.isEmpty()) {
+    if (forma & ComCodigo)
+        condicoes << QStringLiteral("R.ALEATORIO starting with ") + ValorTexto();
+    if (forma & ComLivro)
         condicoes << QStringLiteral("R.LIVRO = ") + ValorTexto();
-        c.valores << livro;
-    }
-    if (!folha.isEmpty()) {
+    if (forma & ComFolha)
         condicoes << QStringLiteral("R.FOLHA = ") + ValorTexto();
-        c.valores << folha;
-    }
-    if (!usuario.isEmpty()) {
+    if (forma & ComUsuario)
         condicoes << QStringLiteral("R.USUARIO = ") + ValorTexto();
-        c.valores << usuario;
-    }
-    if (f.de.isValid()) {
+    if (forma & ComDe)
         condicoes << momento + QStringLiteral(" >= ?");
-        c.valores << f.de.startOfDay();
-    }
-    if (f.ate.isValid()) {
+    if (forma & ComAte)
         condicoes << momento + QStringLiteral(" < ?");
-        c.valores << f.ate.addDays(1).startOfDay();
-    }
     QString ordem;
     if (poucos)
         ordem = QStringLiteral("R.DATA_HORA + 0 desc, R.ID + 0 desc");
-    else if (!usuario.isEmpty())
+    else if (forma & ComUsuario)
         ordem = QStringLiteral("R.USUARIO desc, R.DATA_HORA desc, R.ID desc");  // one user: the same order
     else
         ordem = QStringLiteral("R.DATA_HORA desc, R.ID desc");
@@ -72,12 +57,57 @@ ComandoConsulta MontaConsultaRastro(const FiltroRastro &f, int limite)
     auto coluna = [](const char *nome, int largura) {
         return QStringLiteral("cast(R.%1 as varchar(%2) character set win1252)").arg(QLatin1String(nome)).arg(largura);
     };
-    c.sql = QStringLiteral("select first ? R.ID, %1, %2, %3, R.ATO, %4, %5, %6, R.TERMO, R.DATA_HORA from RASTRO R")
-                .arg(coluna("SELO", 9), coluna("ALEATORIO", 3), coluna("USUARIO", 30), coluna("TP_CUSTAS", 2),
-                     coluna("LIVRO", 10), coluna("FOLHA", 4));
+    QString sql = QStringLiteral("select first ? R.ID, %1, %2, %3, R.ATO, %4, %5, %6, R.TERMO, R.DATA_HORA from RASTRO R")
+                      .arg(coluna("SELO", 9), coluna("ALEATORIO", 3), coluna("USUARIO", 30), coluna("TP_CUSTAS", 2),
+                           coluna("LIVRO", 10), coluna("FOLHA", 4));
     if (!condicoes.isEmpty())
-        c.sql += QStringLiteral(" where ") + condicoes.join(QStringLiteral(" and "));
-    c.sql += QStringLiteral(" order by ") + ordem;
+        sql += QStringLiteral(" where ") + condicoes.join(QStringLiteral(" and "));
+    return sql + QStringLiteral(" order by ") + ordem;
+}
+
+}  // namespace
+
+ComandoConsulta MontaConsultaRastro(const FiltroRastro &f, int limite)
+{
+    const QString selo = NormalizaSelo(f.selo);
+    const QString livro = f.livro.trimmed(), folha = f.folha.trimmed(), usuario = f.usuario.trimmed();
+    ComandoConsulta c;
+    c.valores.reserve(8);
+    c.valores << limite + 1;
+    int forma = 0;
+    if (!selo.isEmpty()) {
+        forma |= ComSelo;
+        c.valores << selo.left(9);
+        if (selo.size() > 9) {
+            forma |= ComCodigo;
+            c.valores << selo.mid(9);
+        }
+    }
+    if (!livro.isEmpty()) {
+        forma |= ComLivro;
+        c.valores << livro;
+    }
+    if (!folha.isEmpty()) {
+        forma |= ComFolha;
+        c.valores << folha;
+    }
+    if (!usuario.isEmpty()) {
+        forma |= ComUsuario;
+        c.valores << usuario;
+    }
+    if (f.de.isValid()) {
+        forma |= ComDe;
+        c.valores << f.de.startOfDay();
+    }
+    if (f.ate.isValid()) {
+        forma |= ComAte;
+        c.valores << f.ate.addDays(1).startOfDay();
+    }
+    // Each form's text is made once (the searches run on the GUI thread only).
+    static QString comandos[128];
+    if (comandos[forma].isEmpty())
+        comandos[forma] = ComandoDaForma(forma);
+    c.sql = comandos[forma];
     return c;
 }
 
@@ -96,25 +126,25 @@ ResultadoConsulta TDM::ConsultaRastro(const FiltroRastro &filtro, int limite)
     for (int tentativa = 0;; ++tentativa) {
         try {
             fb::Transacao tr(Anexo(), true);
-            const QList<QVariantList> linhas = ComandoConsultaRastro(tr, c.sql).Consulta(tr, c.valores, limite + 1);
+            r = {};
+            r.atos.reserve(qMin(limite, 1000));
+            const int lidas = ComandoConsultaRastro(tr, c.sql).Consulta(tr, c.valores, limite + 1, [&](const fb::LinhaFb &l) {
+                if (r.atos.size() >= limite)
+                    return;  // the extra row only tells that more matched
+                AtoRegistrado &a = r.atos.emplace_back();
+                a.id = l.Inteiro(0);
+                a.selo = l.Texto(1);
+                a.aleatorio = l.Texto(2);
+                a.usuario = l.Texto(3);
+                a.ato = l.Nulo(4) ? -1 : static_cast<int>(l.Inteiro(4));
+                a.custas = l.Texto(5);
+                a.livro = l.Texto(6);
+                a.folha = l.Texto(7);
+                a.termo = l.Inteiro(8);
+                a.dataHora = l.Momento(9);
+            });
             tr.Confirma();
-            r.haMais = linhas.size() > limite;
-            r.atos.reserve(qMin<qsizetype>(linhas.size(), limite));
-            for (qsizetype i = 0; i < linhas.size() && i < limite; ++i) {
-                const QVariantList &l = linhas.at(i);
-                AtoRegistrado a;
-                a.id = l.value(0).toLongLong();
-                a.selo = l.value(1).toString();
-                a.aleatorio = l.value(2).toString();
-                a.usuario = l.value(3).toString();
-                a.ato = l.value(4).isNull() ? -1 : l.value(4).toInt();
-                a.custas = l.value(5).toString();
-                a.livro = l.value(6).toString();
-                a.folha = l.value(7).toString();
-                a.termo = l.value(8).toLongLong();
-                a.dataHora = l.value(9).toDateTime();
-                r.atos.append(a);
-            }
+            r.haMais = lidas > limite;
             return r;
         } catch (const fb::Falha &f) {
             // A lost connection is reopened once, as every other statement does.

@@ -29,7 +29,9 @@ struct AtoRegistrado {
     QString livro;
     QString folha;
     qint64 termo = 0;
-    QDateTime dataHora;  // the moment the row was written; invalid when the row holds none
+    // The moment the row was written, as the database holds it (its clock; offset 0, no time zone:
+    // date() and time() read as stored); invalid when the row holds none.
+    QDateTime dataHora;
 
     // The raw seal text the seal commands worked with ("XBCD12345 ABC").
     QString SeloBruto() const { return selo + QLatin1Char(' ') + aleatorio; }

@@ -178,7 +178,8 @@ private slots:
         QCOMPARE(a.livro, QStringLiteral("AÇÃO"));
         QCOMPARE(a.folha, QStringLiteral("1"));
         QCOMPARE(a.termo, 3);
-        QCOMPARE(a.dataHora, QDateTime(Dia(1, 11), QTime(8, 0, 5, 250)));
+        QCOMPARE(a.dataHora.date(), Dia(1, 11));
+        QCOMPARE(a.dataHora.time(), QTime(8, 0, 5, 250));
     }
 
     // Outside text is a bound value: a quote or SQL in a field finds nothing and breaks nothing.
