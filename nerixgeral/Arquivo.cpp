@@ -223,6 +223,25 @@ bool Arquivo::AindaEm(const std::string &nome) const
     return aberto.st_dev == caminho.st_dev && aberto.st_ino == caminho.st_ino;
 }
 
+bool Renomeia(const std::string &de, const std::string &para)
+{
+    return ::rename(de.c_str(), para.c_str()) == 0;
+}
+
+bool LigaArquivo(const std::string &arquivo, const std::string &outroNome)
+{
+    return ::link(arquivo.c_str(), outroNome.c_str()) == 0;
+}
+
+int SincronizaDescritor(int fd)
+{
+    int r;
+    do {
+        r = ::fsync(fd);
+    } while (r != 0 && errno == EINTR);
+    return r;
+}
+
 void SincronizaPasta(const std::string &arquivo)
 {
     const std::size_t barra = arquivo.find_last_of('/');

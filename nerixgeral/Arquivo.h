@@ -59,6 +59,13 @@ std::string TextoErro(int erro);
 // Syncs the folder that holds the file, so that a rename in it survives a power cut.
 void SincronizaPasta(const std::string &arquivo);
 
+// Renames de over para, replacing it (atomic within one volume); false with errno set.
+bool Renomeia(const std::string &de, const std::string &para);
+// A second name for the file (a hard link); false with errno set.
+bool LigaArquivo(const std::string &arquivo, const std::string &outroNome);
+// The data of the open file on the disk; 0, or -1 with errno set.
+int SincronizaDescritor(int fd);
+
 // Copies mode and (where allowed) owner and group of modelo onto the open file.
 void CopiaPermissoes(int fd, const std::string &modelo);
 

@@ -14,9 +14,7 @@
 
 #include <unordered_set>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "Sistema.h"
 
 namespace nerix {
 
@@ -156,12 +154,12 @@ void gravaArquivo(const std::string &arquivo, const std::string &texto)
         }
         feito += std::size_t(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    if (SincronizaDescritor(fd) != 0 || ::close(fd) != 0) {
         const int e = errno;
         ::unlink(novo.c_str());
         throw ErroEstoque("não foi possível gravar " + novo + ": " + std::strerror(e));
     }
-    if (::rename(novo.c_str(), arquivo.c_str()) != 0) {
+    if (!Renomeia(novo, arquivo)) {
         const int e = errno;
         ::unlink(novo.c_str());
         throw ErroEstoque("não foi possível substituir " + arquivo + ": " + std::strerror(e));

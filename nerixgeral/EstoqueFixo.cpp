@@ -8,8 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "Sistema.h"
 
 namespace nerix {
 
@@ -213,11 +212,11 @@ void EstoqueFixo::CriaDe(const std::string &arquivo, const std::vector<Selo> &se
         if (e.m_anexo.Aberto()) {
             e.m_anexo.Sincroniza();
             const std::string anexo = arquivo + ".textos";
-            if (::rename((novo + ".textos").c_str(), anexo.c_str()) != 0)
+            if (!Renomeia(novo + ".textos", anexo))
                 throw ErroEstoque("não foi possível substituir " + anexo + ": " + TextoErro(errno));
         }
         a.Sincroniza();
-        if (::rename(novo.c_str(), arquivo.c_str()) != 0)
+        if (!Renomeia(novo, arquivo))
             throw ErroEstoque("não foi possível substituir " + arquivo + ": " + TextoErro(errno));
         SincronizaPasta(arquivo);
     } catch (...) {

@@ -13,9 +13,7 @@
 #include <mutex>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "Sistema.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -77,7 +75,7 @@ std::string iniDaBiblioteca()
 
 std::string pastaDe(const std::string &arquivo)
 {
-    const std::size_t barra = arquivo.find_last_of('/');
+    const std::size_t barra = arquivo.find_last_of("/\\");
     return barra == std::string::npos ? std::string() : arquivo.substr(0, barra + 1);
 }
 

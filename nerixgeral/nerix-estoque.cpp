@@ -24,7 +24,8 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "Arquivo.h"
+#include "Sistema.h"
 
 namespace {
 
@@ -325,7 +326,7 @@ int converte(const std::string &arquivo)
             }
             const std::string antigo = arquivo + ".antigo";
             ::unlink(antigo.c_str());
-            if (::link(arquivo.c_str(), antigo.c_str()) != 0)
+            if (!nerix::LigaArquivo(arquivo, antigo))
                 throw nerix::ErroEstoque("não foi possível guardar " + antigo);
             nerix::EstoqueFixo::CriaDe(arquivo, selos, arquivo);
             quantidade = selos.size();
@@ -357,6 +358,11 @@ int verifica(const std::string &arquivo)
 
 int main(int argc, char **argv)
 {
+#if defined(_WIN32)
+    // Lines end in "\n" on every system, so that scripts read one listing everywhere.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string arquivo;
     std::string ini;

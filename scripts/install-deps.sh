@@ -17,6 +17,8 @@ TEST_PKGS=(
   firebird3.0-server python3-pyftpdlib samba
   clang libclang-rt-dev
   openbox xdotool x11-utils imagemagick xclip
+  # Windows builds of the stand-in library, its tool and the bridge, run under Wine (scripts/windows.sh)
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64 wine32:i386
 )
 
 want=("${BUILD_PKGS[@]}")
@@ -28,6 +30,10 @@ for p in "${want[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  # Wine 32-bit comes from the i386 architecture of the archive.
+  if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $SUDO dpkg --add-architecture i386
+  fi
   $SUDO apt-get update
   # firebird3.0-server asks for a SYSDBA password through debconf; answer it non-interactively.
   echo "firebird3.0-server shared/firebird/enabled boolean false" | $SUDO debconf-set-selections || true

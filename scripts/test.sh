@@ -19,6 +19,10 @@ export CI=true
 
 ctest --test-dir "$dir" --output-on-failure -j2 "$@"
 
+# The stand-in library, its tool and the seal library bridge cross-built for Windows (32 and 64
+# bits) and tested under Wine.
+bash scripts/windows.sh "$dir"
+
 # Then the same tests under AddressSanitizer and UBSan, and the fuzzing targets for a bounded time
 # (about 15 minutes on two cores); TAVOLIN_SANITIZERS=0 leaves them out.
 if [ "${TAVOLIN_SANITIZERS:-1}" != 0 ]; then

@@ -1,14 +1,19 @@
 #include "estoque/uCarregaDLL.h"
 
+#include "PonteProtocolo.h"
+#include "config/Configuracao.h"
+#include "estoque/PonteSelos.h"
 #include "estoque/uLigacaoSelos.h"
 #include "estoque/uSelos.h"
 #include "plataforma/Plataforma.h"
 #include "ui/CaixaMensagem.h"
+#include "ui/Diario.h"
 #include "ui/Utilitarios.h"
 #include "ui/uWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QRegularExpression>
@@ -177,6 +182,38 @@ void CarregaDLLSelos(qint32 codigo, const QString &caminhoServer)
         FinalizaSelos();
 
     LigacaoSelos &l = Ligacao();
+    const auto falhou = [&] {
+        CaixaMensagem::Mostra(QMessageBox::NoIcon, QString(),
+                              QStringLiteral("Erro ao carregar ") + QDir::toNativeSeparators(local + nome) +
+                                  QStringLiteral(".\rO sistema não conseguirá associar os selos eletrônicos automaticamente!"),
+                              QMessageBox::Ok);
+    };
+
+    const ConfiguracaoPonte ponte = LeConfiguracaoPonte();
+#ifdef Q_OS_WIN
+    constexpr bool windows = true;
+#else
+    constexpr bool windows = false;
+#endif
+    if (UsaPonte(ponte.modo, local + nome, windows, int(sizeof(void *) * 8))) {
+        auto *p = new PonteSelos(ponte.programa, local + nome, ponte.esperaMs);
+        QString erro;
+        if (!p->Inicia(erro)) {
+            delete p;
+            Diario::Escreve(QStringLiteral("falha na biblioteca de selos: ") + erro);
+            falhou();
+            return;
+        }
+        l.Ponte = p;
+        l.CodigoSistema = codigo + 1;
+        namespace np = nerix::ponte;
+        if (!p->Tem(np::kTemGerarSelo) || !p->Tem(np::kTemConfirmarSelo) || !p->Tem(np::kTemCancelarSelo)) {
+            FinalizaSelos();
+            falhou();
+        }
+        return;
+    }
+
     auto *biblioteca = new QLibrary(local + nome);
     bool carregou = false;
     try {
@@ -185,12 +222,6 @@ void CarregaDLLSelos(qint32 codigo, const QString &caminhoServer)
         delete biblioteca;
         return;
     }
-    const auto falhou = [&] {
-        CaixaMensagem::Mostra(QMessageBox::NoIcon, QString(),
-                              QStringLiteral("Erro ao carregar ") + QDir::toNativeSeparators(local + nome) +
-                                  QStringLiteral(".\rO sistema não conseguirá associar os selos eletrônicos automaticamente!"),
-                              QMessageBox::Ok);
-    };
     if (!carregou) {
         delete biblioteca;
         falhou();
@@ -218,6 +249,83 @@ void CarregaDLLSelos(qint32 codigo, const QString &caminhoServer)
         FinalizaSelos();
         falhou();
     }
+}
+
+ModoPonte LeModoPonte(const QString &valor)
+{
+    const QString v = valor.trimmed().toLower();
+    if (v == QLatin1String("sim"))
+        return ModoPonte::Sempre;
+    if (v == QStringLiteral("não") || v == QLatin1String("nao"))
+        return ModoPonte::Nunca;
+    return ModoPonte::Auto;
+}
+
+int BitsArquivoPE(const QString &caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray dos = f.read(64);
+    if (dos.size() < 64 || !dos.startsWith("MZ"))
+        return 0;
+    const auto u = [](const QByteArray &b, int pos, int n) {
+        quint32 v = 0;
+        for (int i = n - 1; i >= 0; --i)
+            v = v << 8 | quint8(b.at(pos + i));
+        return v;
+    };
+    const quint32 pe = u(dos, 0x3C, 4);
+    if (!f.seek(pe))
+        return 0;
+    const QByteArray cabecalho = f.read(6);
+    if (cabecalho.size() < 6 || !cabecalho.startsWith(QByteArray("PE\0\0", 4)))
+        return 0;
+    switch (u(cabecalho, 4, 2)) {
+    case 0x014C:  // IMAGE_FILE_MACHINE_I386
+        return 32;
+    case 0x8664:  // IMAGE_FILE_MACHINE_AMD64
+    case 0xAA64:  // IMAGE_FILE_MACHINE_ARM64
+        return 64;
+    default:
+        return 0;
+    }
+}
+
+bool UsaPonte(ModoPonte modo, const QString &biblioteca, bool windows, int bitsPrograma)
+{
+    switch (modo) {
+    case ModoPonte::Sempre:
+        return true;
+    case ModoPonte::Nunca:
+        return false;
+    case ModoPonte::Auto:
+        break;
+    }
+    if (!windows)
+        return false;
+    const int bits = BitsArquivoPE(biblioteca);
+    return bits != 0 && bits != bitsPrograma;
+}
+
+ConfiguracaoPonte LeConfiguracaoPonte()
+{
+    ConfiguracaoPonte c;
+    c.modo = LeModoPonte(LeValorConfiguracao(QStringLiteral("Selos"), QStringLiteral("Ponte"), QString()));
+    c.programa = LeValorConfiguracao(QStringLiteral("Selos"), QStringLiteral("ProgramaPonte"), QString()).trimmed();
+    if (c.programa.isEmpty()) {
+#ifdef Q_OS_WIN
+        c.programa = QCoreApplication::applicationDirPath() + QStringLiteral("/nerix-ponte.exe");
+#else
+        c.programa = QCoreApplication::applicationDirPath() + QStringLiteral("/nerix-ponte");
+#endif
+    }
+    bool ok = false;
+    const int segundos =
+        LeValorConfiguracao(QStringLiteral("Selos"), QStringLiteral("EsperaPonte"), QString()).trimmed().toInt(&ok);
+    if (ok && segundos > 0)
+        c.esperaMs = segundos * 1000;
+    return c;
 }
 
 namespace CarregaDLLTeste {

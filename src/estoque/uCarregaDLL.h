@@ -30,6 +30,25 @@ QString NomeArquivoDLL(const QString &nomeWindows);
 // One run of the copying table from the server folder to the local folder; its outcome.
 bool CopiaDLLsSelos(const QString &pastaServidor, const QString &pastaLocal);
 
+// Whether the library is reached through the bridge program (nerix-ponte) instead of being loaded
+// into the program. Settings file, section [Selos]:
+//   Ponte=Sim | Não | Auto (the default): Auto loads the library directly, except on Windows
+//     when the library's PE header gives another bitness than the program's (the maker's 32-bit
+//     library and a 64-bit program).
+//   ProgramaPonte=path of the bridge (default: nerix-ponte beside the program).
+//   EsperaPonte=seconds a call through the bridge may take before it counts as hung (default 60).
+enum class ModoPonte { Auto, Sempre, Nunca };
+ModoPonte LeModoPonte(const QString &valor);
+struct ConfiguracaoPonte {
+    ModoPonte modo = ModoPonte::Auto;
+    QString programa;
+    int esperaMs = 60000;
+};
+ConfiguracaoPonte LeConfiguracaoPonte();
+// 32 or 64 from a Windows program file's PE header; 0 for any other file.
+int BitsArquivoPE(const QString &caminho);
+bool UsaPonte(ModoPonte modo, const QString &biblioteca, bool windows, int bitsPrograma);
+
 // For tests: the routine that copies one file (CopiaArquivo unless replaced; an empty function
 // restores it).
 namespace CarregaDLLTeste {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class QLibrary;
+class PonteSelos;
 
 #if defined(_WIN32) && !defined(_WIN64)
 #define NERIX_CHAMADA __stdcall
@@ -34,6 +35,9 @@ using TEntradaNaoUsada = void(NERIX_CHAMADA *)();
 
 struct LigacaoSelos {
     QLibrary *Biblioteca = nullptr;  // absent until loaded
+    // Or the library hosted by the bridge program; the six pointers then stay absent and the
+    // wrappers call through it.
+    PonteSelos *Ponte = nullptr;
     TGerarSelo GerarSelo = nullptr;
     TConfirmarSelo ConfirmarSelo = nullptr;
     TCancelarSelo CancelarSelo = nullptr;

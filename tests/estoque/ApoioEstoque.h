@@ -1,5 +1,8 @@
 #pragma once
 // Helpers of the seal stock tests: the stand-in library and the stock tool built by the project.
+// The tool's tests also run its Windows build under Wine: NERIX_PONTE_PREFIXO names the command
+// that runs it ("wine") and NERIX_PONTE_FERRAMENTA the program; absolute paths in its arguments
+// then reach it through drive Z:.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -9,7 +12,22 @@
 namespace apoio_estoque {
 
 inline QString Biblioteca() { return QStringLiteral(NERIX_BIBLIOTECA); }
-inline QString Ferramenta() { return QStringLiteral(NERIX_FERRAMENTA); }
+inline QString Ferramenta()
+{
+    const QString outra = qEnvironmentVariable("NERIX_PONTE_FERRAMENTA");
+    return outra.isEmpty() ? QStringLiteral(NERIX_FERRAMENTA) : outra;
+}
+inline QStringList Prefixo()
+{
+    return qEnvironmentVariable("NERIX_PONTE_PREFIXO").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+// A path as the program under test takes it.
+inline QString Nativo(const QString &caminho)
+{
+    if (Prefixo().isEmpty() || !caminho.startsWith(QLatin1Char('/')))
+        return caminho;
+    return QStringLiteral("Z:") + QString(caminho).replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
 
 struct Saida {
     int codigo = -1;
@@ -21,7 +39,11 @@ struct Saida {
 inline Saida RodaFerramenta(const QStringList &argumentos)
 {
     QProcess p;
-    p.start(Ferramenta(), argumentos);
+    QStringList comando = Prefixo();
+    comando << Ferramenta();
+    for (const QString &a : argumentos)
+        comando << Nativo(a);
+    p.start(comando.takeFirst(), comando);
     p.waitForFinished(120000);
     Saida s;
     s.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;

@@ -236,7 +236,8 @@ private slots:
         const Saida s = RodaFerramenta({QStringLiteral("--ini"), m_ini, QStringLiteral("converte")});
         QVERIFY2(s.codigo == 0, qPrintable(s.err));
         QVERIFY(estoqueEmDisco().startsWith("NERIXEST"));
-        QCOMPARE(QFileInfo(estoque).permissions(), QFileInfo(estoque + QStringLiteral(".antigo")).permissions());
+        if (Prefixo().isEmpty())  // Windows files take their folder's permissions: nothing to keep
+            QCOMPARE(QFileInfo(estoque).permissions(), QFileInfo(estoque + QStringLiteral(".antigo")).permissions());
         QFile antigo(estoque + QStringLiteral(".antigo"));
         QVERIFY(antigo.open(QIODevice::ReadOnly));
         QCOMPARE(antigo.readAll(), texto);

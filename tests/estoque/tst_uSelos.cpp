@@ -1,6 +1,9 @@
 // The seal stock wrappers against the real stand-in library: drawing, confirming, handing back,
 // the Windows-1252 texts cut at 255 bytes, the empty stock warning and the absent library.
+// Built a second time with PELA_PONTE: the same cases with the library hosted by nerix-ponte.
 #include "ApoioEstoque.h"
+#include "config/Configuracao.h"
+#include "estoque/PonteSelos.h"
 #include "estoque/uCarregaDLL.h"
 #include "estoque/uLigacaoSelos.h"
 #include "estoque/uSelos.h"
@@ -32,8 +35,19 @@ private:
         if (!faixa.isEmpty())
             QCOMPARE(RodaFerramenta({QStringLiteral("--ini"), m_ini, QStringLiteral("carrega"), faixa}).codigo, 0);
         DefinePastaPrograma(programa);
+#ifdef PELA_PONTE
+        DefineArquivoConfiguracao(m_dir->path() + QStringLiteral("/Tavolin.ini"));
+        GravaValorConfiguracao(QStringLiteral("Selos"), QStringLiteral("Ponte"), QStringLiteral("Sim"));
+        GravaValorConfiguracao(QStringLiteral("Selos"), QStringLiteral("ProgramaPonte"), QStringLiteral(NERIX_PONTE));
+#endif
         CarregaDLLSelos(7, QString());
         QVERIFY(BibliotecaSelosCarregada());
+#ifdef PELA_PONTE
+        QVERIFY(Ligacao().Ponte && Ligacao().Ponte->Processo() > 0);
+        QVERIFY(!Ligacao().Biblioteca);
+#else
+        QVERIFY(!Ligacao().Ponte);
+#endif
     }
 
     QStringList linhaDoSelo(const QString &numero)
@@ -59,6 +73,7 @@ private slots:
         QVERIFY(!BibliotecaSelosCarregada());
         CaixaMensagemTeste::Desativa();
         DefinePastaPrograma(QString());
+        DefineArquivoConfiguracao(QString());
         delete m_dir;
         m_dir = nullptr;
     }
@@ -278,14 +293,24 @@ private slots:
         QVERIFY(CaixaMensagemTeste::Registros().isEmpty());
     }
 
-    // After finalising the library is unloaded and its stock no longer reached.
+    // After finalising the library is unloaded and its stock no longer reached (through the
+    // bridge: the bridge has ended, and the library was never in this process).
     void finalizaDescarrega()
     {
         preparaEstacao(QStringLiteral("XBCD00001-XBCD00002"));
+#ifdef PELA_PONTE
+        const qint64 ponte = Ligacao().Ponte->Processo();
+        auto mapeada = [ponte] { return QFileInfo::exists(QStringLiteral("/proc/%1/maps").arg(ponte)); };
+        QFile mapas(QStringLiteral("/proc/%1/maps").arg(ponte));
+        QVERIFY(mapas.open(QIODevice::ReadOnly) && mapas.readAll().contains(m_dlls.toUtf8()));
+        QFile proprios(QStringLiteral("/proc/self/maps"));
+        QVERIFY(proprios.open(QIODevice::ReadOnly) && !proprios.readAll().contains(m_dlls.toUtf8()));
+#else
         auto mapeada = [this] {
             QFile mapas(QStringLiteral("/proc/self/maps"));
             return mapas.open(QIODevice::ReadOnly) && mapas.readAll().contains(m_dlls.toUtf8());
         };
+#endif
         QVERIFY(mapeada());
         const QString selo = ObtemSelo(QStringLiteral("A"), QStringLiteral("TAVOLIN"), 0);
         QVERIFY(CancelaSelo(selo, QStringLiteral("A")));

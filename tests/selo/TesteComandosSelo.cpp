@@ -5,8 +5,11 @@
 #include "apoio/RastroTeste.h"
 #include "apoio/RespondeModal.h"
 #include "dados/uDM.h"
+#include "config/Configuracao.h"
 #include "dados/uSenhas.h"
+#include "estoque/PonteSelos.h"
 #include "estoque/uCarregaDLL.h"
+#include "estoque/uLigacaoSelos.h"
 #include "estoque/uSelos.h"
 #include "plataforma/Erro.h"
 #include "selo/ComandosSelo.h"
@@ -198,6 +201,22 @@ private:
             QStringLiteral("TDisplayMsgFrm"));
     }
 
+    // Loads the stand-in; built with PELA_PONTE, through the bridge program (the setting is read
+    // only while loading, so the rest of the test keeps its settings file).
+    void carregaBiblioteca()
+    {
+#ifdef PELA_PONTE
+        DefineArquivoConfiguracao(m_dir.path() + QStringLiteral("/Tavolin.ini"));
+        GravaValorConfiguracao(QStringLiteral("Selos"), QStringLiteral("Ponte"), QStringLiteral("Sim"));
+        GravaValorConfiguracao(QStringLiteral("Selos"), QStringLiteral("ProgramaPonte"), QStringLiteral(NERIX_PONTE));
+#endif
+        CarregaDLLSelos(7, QString());
+#ifdef PELA_PONTE
+        DefineArquivoConfiguracao(QString());
+        QVERIFY(Ligacao().Ponte && Ligacao().Ponte->Processo() > 0);
+#endif
+    }
+
     QString resumoEstoque()
     {
         QString saida;
@@ -227,7 +246,7 @@ private slots:
         m_ini = dlls + QStringLiteral("/NerixGeral.ini");
         carregaLote(1);
         DefinePastaPrograma(programa);
-        CarregaDLLSelos(7, QString());
+        carregaBiblioteca();
         QVERIFY(BibliotecaSelosCarregada());
         UsuarioLogado = QStringLiteral("ESCREVENTE");
         DispMsgTeste::Ativa();
@@ -633,7 +652,7 @@ private slots:
         QVERIFY(CaixaMensagemTeste::Registros().isEmpty());
         QVERIFY(rastro().isEmpty());
         QCOMPARE(j.certClicks, 1);  // the position handler runs all the same
-        CarregaDLLSelos(7, QString());
+        carregaBiblioteca();
         QVERIFY(BibliotecaSelosCarregada());
     }
 
@@ -744,7 +763,7 @@ private slots:
         if (preparo == QLatin1String("banco"))
             DM->Conecta();
         if (preparo == QLatin1String("sem biblioteca")) {
-            CarregaDLLSelos(7, QString());
+            carregaBiblioteca();
             QVERIFY(BibliotecaSelosCarregada());
         }
 
