@@ -29,6 +29,12 @@ for arq in i686 x86_64; do
   cmake --build "$saida/$arq" -j"$jobs" -- --no-print-directory >/dev/null
 done
 
+# The program's parts that build without Qt (tests/windows): the network header beside
+# <winnetwk.h>, the version resource and the icon through windres, the version reader.
+cmake -S tests/windows -B "$saida/programa" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/windows/mingw-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$saida/programa" -j"$jobs" -- --no-print-directory >/dev/null
+
 # 2. The 32-bit DLL's exports.
 dll32="$saida/i686/NerixGeral.dll"
 exportados="$(i686-w64-mingw32-objdump -p "$dll32" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk '/^\t\[/ {print $NF}' | sort | tr '\n' ' ')"
@@ -76,6 +82,20 @@ roda() {  # architecture, loader
 }
 
 resultado=0
+# The version reader on the program's resource (FileVersion and Comments as the title shows them),
+# on a file without a resource and on one without the 040904E4 table.
+(cd "$saida/programa" && WINELOADER=$wine64 $wine64 le-versao.exe com-versao.exe sem-versao.exe sem-tabela.exe) \
+  >"$saida/programa/versoes.txt"
+esperado="existe=1 tabela=1 FileVersion=[2.0.2.2005] Comments=[16/03/2014]
+existe=0 tabela=0 FileVersion=- Comments=-
+existe=1 tabela=0 FileVersion=- Comments=-"
+if [ "$(tr -d '\r' <"$saida/programa/versoes.txt")" != "$esperado" ]; then
+  echo "windows.sh: o leitor de versão leu:" >&2
+  cat "$saida/programa/versoes.txt" >&2
+  resultado=1
+else
+  echo "windows.sh: leitor de versão confere com o recurso do programa"
+fi
 roda x86_64 $wine64 || resultado=1
 if "$wine32" --version >/dev/null 2>&1; then
   roda i686 $wine32 || resultado=1

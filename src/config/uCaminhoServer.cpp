@@ -107,7 +107,7 @@ void TfrmCaminhoServer::showEvent(QShowEvent *event)
 void TfrmCaminhoServer::CarregaServidores()
 {
     QStringList servidores;
-    VarreRede(servidores, plataforma::RESOURCEDISPLAYTYPE_SERVER, nullptr);
+    VarreRede(servidores, plataforma::ExibeServidor, nullptr);
     for (const QString &s : servidores)
         cbServidor->addItem(s.toUpper());  // the list shows its entries in upper case
 
@@ -148,7 +148,7 @@ void TfrmCaminhoServer::btnOKClick()
 
 void VarreRede(QStringList &lista, std::optional<quint32> filtro, const plataforma::RecursoRede *pai)
 {
-    const plataforma::ResultadoEnumeracao nivel = plataforma::EnumeraRecursos(plataforma::RESOURCETYPE_DISK, pai);
+    const plataforma::ResultadoEnumeracao nivel = plataforma::EnumeraRecursos(plataforma::TipoDisco, pai);
     if (!nivel.ok)
         return;
     for (const plataforma::RecursoRede &r : nivel.recursos) {

@@ -8,29 +8,30 @@
 
 namespace plataforma {
 
-// Values of the Windows networking API that the walk uses.
-constexpr quint32 RESOURCETYPE_DISK = 1;
-constexpr quint32 RESOURCEDISPLAYTYPE_GENERIC = 0;
-constexpr quint32 RESOURCEDISPLAYTYPE_DOMAIN = 1;
-constexpr quint32 RESOURCEDISPLAYTYPE_SERVER = 2;
-constexpr quint32 RESOURCEDISPLAYTYPE_SHARE = 3;
-constexpr quint32 RESOURCEDISPLAYTYPE_NETWORK = 6;
-constexpr quint32 RESOURCEUSAGE_CONNECTABLE = 1;
-constexpr quint32 RESOURCEUSAGE_CONTAINER = 2;
-constexpr quint32 RESOURCE_GLOBALNET = 2;
+// Values of the Windows networking API that the walk uses. Named apart from <winnetwk.h>'s own
+// macros (RESOURCETYPE_DISK and the rest), which would replace these names wherever both are seen.
+constexpr quint32 TipoDisco = 1;              // RESOURCETYPE_DISK
+constexpr quint32 ExibeGenerico = 0;          // RESOURCEDISPLAYTYPE_GENERIC
+constexpr quint32 ExibeDominio = 1;           // RESOURCEDISPLAYTYPE_DOMAIN
+constexpr quint32 ExibeServidor = 2;          // RESOURCEDISPLAYTYPE_SERVER
+constexpr quint32 ExibeCompartilhamento = 3;  // RESOURCEDISPLAYTYPE_SHARE
+constexpr quint32 ExibeRede = 6;              // RESOURCEDISPLAYTYPE_NETWORK
+constexpr quint32 UsoConectavel = 1;          // RESOURCEUSAGE_CONNECTABLE
+constexpr quint32 UsoConteiner = 2;           // RESOURCEUSAGE_CONTAINER
+constexpr quint32 EscopoGlobal = 2;           // RESOURCE_GLOBALNET
 
 // One entry, as a NETRESOURCE. A server's remote name is two backslashes and the machine name.
 struct RecursoRede {
-    quint32 dwScope = RESOURCE_GLOBALNET;
-    quint32 dwType = RESOURCETYPE_DISK;
-    quint32 dwDisplayType = RESOURCEDISPLAYTYPE_GENERIC;
+    quint32 dwScope = EscopoGlobal;
+    quint32 dwType = TipoDisco;
+    quint32 dwDisplayType = ExibeGenerico;
     quint32 dwUsage = 0;
     QString lpLocalName;
     QString lpRemoteName;
     QString lpComment;
     QString lpProvider;
 
-    bool container() const { return (dwUsage & RESOURCEUSAGE_CONTAINER) != 0; }
+    bool container() const { return (dwUsage & UsoConteiner) != 0; }
 };
 
 struct ResultadoEnumeracao {

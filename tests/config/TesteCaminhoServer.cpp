@@ -33,7 +33,7 @@ RecursoRede recurso(quint32 exibicao, quint32 uso, const QString &nome)
 
 RecursoRede servidor(const QString &nome)
 {
-    return recurso(plataforma::RESOURCEDISPLAYTYPE_SERVER, plataforma::RESOURCEUSAGE_CONTAINER, nome);
+    return recurso(plataforma::ExibeServidor, plataforma::UsoConteiner, nome);
 }
 
 // A network given level by level: the entries under each container's remote name ("" is the root).
@@ -48,7 +48,7 @@ struct RedeFalsa {
             ResultadoEnumeracao r;
             const QString chave = pai ? pai->lpRemoteName : QString();
             abertos.append(chave);
-            if (tipo != plataforma::RESOURCETYPE_DISK || !niveis.contains(chave))
+            if (tipo != plataforma::TipoDisco || !niveis.contains(chave))
                 return r;
             r.ok = true;
             r.recursos = niveis.value(chave);
@@ -63,17 +63,17 @@ RedeFalsa redeExemplo()
 {
     using namespace plataforma;
     RedeFalsa rede;
-    rede.niveis[QString()] = {recurso(RESOURCEDISPLAYTYPE_NETWORK, RESOURCEUSAGE_CONTAINER, QStringLiteral("Microsoft Windows Network")),
-                              recurso(RESOURCEDISPLAYTYPE_NETWORK, RESOURCEUSAGE_CONTAINER, QStringLiteral("Provedor Quebrado"))};
+    rede.niveis[QString()] = {recurso(ExibeRede, UsoConteiner, QStringLiteral("Microsoft Windows Network")),
+                              recurso(ExibeRede, UsoConteiner, QStringLiteral("Provedor Quebrado"))};
     rede.niveis[QStringLiteral("Microsoft Windows Network")] = {
-        recurso(RESOURCEDISPLAYTYPE_DOMAIN, RESOURCEUSAGE_CONTAINER, QStringLiteral("CARTORIO")),
-        recurso(RESOURCEDISPLAYTYPE_DOMAIN, RESOURCEUSAGE_CONTAINER, QStringLiteral("FALHA")),
-        recurso(RESOURCEDISPLAYTYPE_DOMAIN, RESOURCEUSAGE_CONTAINER, QStringLiteral("OUTRO"))};
+        recurso(ExibeDominio, UsoConteiner, QStringLiteral("CARTORIO")),
+        recurso(ExibeDominio, UsoConteiner, QStringLiteral("FALHA")),
+        recurso(ExibeDominio, UsoConteiner, QStringLiteral("OUTRO"))};
     rede.niveis[QStringLiteral("CARTORIO")] = {servidor(QStringLiteral("\\\\servidor")), servidor(QStringLiteral("\\\\ALFA")),
-                                               recurso(RESOURCEDISPLAYTYPE_SERVER, 0, QStringLiteral("\\\\SEMCONTEUDO"))};
+                                               recurso(ExibeServidor, 0, QStringLiteral("\\\\SEMCONTEUDO"))};
     rede.niveis[QStringLiteral("\\\\servidor")] = {
-        recurso(RESOURCEDISPLAYTYPE_SHARE, RESOURCEUSAGE_CONNECTABLE, QStringLiteral("\\\\servidor\\KYV")),
-        recurso(RESOURCEDISPLAYTYPE_SHARE, RESOURCEUSAGE_CONNECTABLE | RESOURCEUSAGE_CONTAINER, QStringLiteral("\\\\servidor\\DADOS"))};
+        recurso(ExibeCompartilhamento, UsoConectavel, QStringLiteral("\\\\servidor\\KYV")),
+        recurso(ExibeCompartilhamento, UsoConectavel | UsoConteiner, QStringLiteral("\\\\servidor\\DADOS"))};
     rede.niveis[QStringLiteral("\\\\servidor\\DADOS")] = {servidor(QStringLiteral("\\\\ANINHADO"))};
     rede.niveis[QStringLiteral("\\\\ALFA")] = {};
     rede.niveis[QStringLiteral("OUTRO")] = {servidor(QStringLiteral("\\\\BETA")), servidor(QStringLiteral("\\\\Servidor"))};
@@ -133,7 +133,7 @@ private slots:
     void varreduraEmProfundidade()
     {
         QStringList lista;
-        VarreRede(lista, plataforma::RESOURCEDISPLAYTYPE_SERVER, nullptr);
+        VarreRede(lista, plataforma::ExibeServidor, nullptr);
         QCOMPARE(lista, (QStringList{"\\\\servidor", "\\\\ANINHADO", "\\\\ALFA", "\\\\SEMCONTEUDO", "\\\\BETA", "\\\\Servidor"}));
         // Every container is opened, shares included, each before its next sibling; others never.
         QCOMPARE(m_rede.abertos,
@@ -154,7 +154,7 @@ private slots:
     {
         m_rede.niveis.clear();
         QStringList lista;
-        VarreRede(lista, plataforma::RESOURCEDISPLAYTYPE_SERVER, nullptr);
+        VarreRede(lista, plataforma::ExibeServidor, nullptr);
         QVERIFY(lista.isEmpty());
         QCOMPARE(m_rede.abertos, QStringList{QString()});
     }

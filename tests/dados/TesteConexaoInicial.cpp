@@ -129,7 +129,7 @@ private slots:
             r.ok = true;
             if (!pai) {
                 plataforma::RecursoRede s;
-                s.dwDisplayType = plataforma::RESOURCEDISPLAYTYPE_SERVER;
+                s.dwDisplayType = plataforma::ExibeServidor;
                 s.lpRemoteName = QStringLiteral("\\\\127.0.0.1");
                 r.recursos.append(s);
             }

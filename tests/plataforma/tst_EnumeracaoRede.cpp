@@ -14,8 +14,8 @@ namespace {
 RecursoRede servidor(const QString &nome)
 {
     RecursoRede r;
-    r.dwDisplayType = RESOURCEDISPLAYTYPE_SERVER;
-    r.dwUsage = RESOURCEUSAGE_CONTAINER;
+    r.dwDisplayType = ExibeServidor;
+    r.dwUsage = UsoConteiner;
     r.lpRemoteName = nome;
     return r;
 }
@@ -54,19 +54,19 @@ private slots:
             r.recursos.append(servidor(QStringLiteral("\\\\FALSO")));
             return r;
         });
-        const ResultadoEnumeracao r = EnumeraRecursos(RESOURCETYPE_DISK, nullptr);
+        const ResultadoEnumeracao r = EnumeraRecursos(TipoDisco, nullptr);
         QVERIFY(r.ok);
         QCOMPARE(r.recursos.size(), 1);
         QCOMPARE(r.recursos[0].lpRemoteName, QStringLiteral("\\\\FALSO"));
         QCOMPARE(visto, nullptr);
-        QCOMPARE(tipoVisto, RESOURCETYPE_DISK);
+        QCOMPARE(tipoVisto, TipoDisco);
 
         // Removed, the system's enumeration answers again: a share is no level to read.
         DefineEnumeradorRede({});
         RecursoRede compartilhamento;
-        compartilhamento.dwDisplayType = RESOURCEDISPLAYTYPE_SHARE;
+        compartilhamento.dwDisplayType = ExibeCompartilhamento;
         compartilhamento.lpRemoteName = QStringLiteral("\\\\FALSO\\KYV");
-        QVERIFY(!EnumeraRecursos(RESOURCETYPE_DISK, &compartilhamento).ok);
+        QVERIFY(!EnumeraRecursos(TipoDisco, &compartilhamento).ok);
     }
 
     void niveisQueNaoSeLeem_data()
@@ -74,10 +74,10 @@ private slots:
         QTest::addColumn<quint32>("tipo");
         QTest::addColumn<quint32>("exibicao");
         QTest::addColumn<QString>("nome");
-        QTest::newRow("compartilhamento") << RESOURCETYPE_DISK << RESOURCEDISPLAYTYPE_SHARE << "\\\\127.0.0.1\\KYV";
-        QTest::newRow("servidor sem nome") << RESOURCETYPE_DISK << RESOURCEDISPLAYTYPE_SERVER << "\\\\";
-        QTest::newRow("grupo sem nome") << RESOURCETYPE_DISK << RESOURCEDISPLAYTYPE_DOMAIN << "";
-        QTest::newRow("impressoras") << quint32(2) << RESOURCEDISPLAYTYPE_SERVER << "\\\\127.0.0.1";
+        QTest::newRow("compartilhamento") << TipoDisco << ExibeCompartilhamento << "\\\\127.0.0.1\\KYV";
+        QTest::newRow("servidor sem nome") << TipoDisco << ExibeServidor << "\\\\";
+        QTest::newRow("grupo sem nome") << TipoDisco << ExibeDominio << "";
+        QTest::newRow("impressoras") << quint32(2) << ExibeServidor << "\\\\127.0.0.1";
     }
 
     void niveisQueNaoSeLeem()
@@ -87,7 +87,7 @@ private slots:
         QFETCH(QString, nome);
         RecursoRede pai;
         pai.dwDisplayType = exibicao;
-        pai.dwUsage = RESOURCEUSAGE_CONTAINER;
+        pai.dwUsage = UsoConteiner;
         pai.lpRemoteName = nome;
         const ResultadoEnumeracao r = EnumeraRecursos(tipo, &pai);
         QVERIFY(!r.ok);
@@ -101,14 +101,14 @@ private slots:
         EXIGE_SERVICO(servidorSmbLocal(), "no SMB server on 127.0.0.1:445 (scripts/services/samba.sh starts one)");
         QVERIFY(!smbclientCarregada());
         const RecursoRede pai = servidor(QStringLiteral("\\\\127.0.0.1"));
-        const ResultadoEnumeracao r = EnumeraRecursos(RESOURCETYPE_DISK, &pai);
+        const ResultadoEnumeracao r = EnumeraRecursos(TipoDisco, &pai);
         QVERIFY(smbclientCarregada());
         QVERIFY(r.ok);
         QStringList nomes;
         for (const RecursoRede &e : r.recursos) {
             nomes << e.lpRemoteName;
-            QCOMPARE(e.dwDisplayType, RESOURCEDISPLAYTYPE_SHARE);
-            QCOMPARE(e.dwUsage, RESOURCEUSAGE_CONNECTABLE);
+            QCOMPARE(e.dwDisplayType, ExibeCompartilhamento);
+            QCOMPARE(e.dwUsage, UsoConectavel);
             QVERIFY(!e.container());
         }
         QVERIFY2(nomes.contains(QStringLiteral("\\\\127.0.0.1\\KYV")), qPrintable(nomes.join(u' ')));
@@ -119,11 +119,11 @@ private slots:
     // Whatever the root gives here (nothing, without a browse master) are workgroups to open.
     void raiz()
     {
-        const ResultadoEnumeracao r = EnumeraRecursos(RESOURCETYPE_DISK, nullptr);
+        const ResultadoEnumeracao r = EnumeraRecursos(TipoDisco, nullptr);
         if (!r.ok)
             QVERIFY(r.recursos.isEmpty());
         for (const RecursoRede &e : r.recursos) {
-            QCOMPARE(e.dwDisplayType, RESOURCEDISPLAYTYPE_DOMAIN);
+            QCOMPARE(e.dwDisplayType, ExibeDominio);
             QVERIFY(e.container());
         }
     }

@@ -136,11 +136,11 @@ bool enderecoDe(const RecursoRede *pai, QByteArray &url)
         return true;
     }
     QString nome = pai->lpRemoteName;
-    if (pai->dwDisplayType == RESOURCEDISPLAYTYPE_DOMAIN) {
+    if (pai->dwDisplayType == ExibeDominio) {
         url = "smb://" + parteUrl(nome);
         return !nome.isEmpty();
     }
-    if (pai->dwDisplayType == RESOURCEDISPLAYTYPE_SERVER) {
+    if (pai->dwDisplayType == ExibeServidor) {
         while (nome.startsWith(QLatin1Char('\\')))
             nome.remove(0, 1);
         url = "smb://" + parteUrl(nome);
@@ -159,7 +159,7 @@ ResultadoEnumeracao EnumeraRecursosSistema(quint32 tipo, const RecursoRede *pai)
         g_inicioVarredura = ContadorMs();
     } else if (prazoEsgotado())
         return r;
-    if (tipo != RESOURCETYPE_DISK && tipo != 0)
+    if (tipo != TipoDisco && tipo != 0)
         return r;  // only disk resources are browsed
     QByteArray url;
     if (!enderecoDe(pai, url))
@@ -171,32 +171,32 @@ ResultadoEnumeracao EnumeraRecursosSistema(quint32 tipo, const RecursoRede *pai)
     SMBCFILE *dir = biblioteca().getOpendir(ctx)(ctx, url.constData());
     if (!dir)
         return r;
-    const QString servidor = pai && pai->dwDisplayType == RESOURCEDISPLAYTYPE_SERVER ? pai->lpRemoteName : QString();
+    const QString servidor = pai && pai->dwDisplayType == ExibeServidor ? pai->lpRemoteName : QString();
     while (struct smbc_dirent *e = biblioteca().getReaddir(ctx)(ctx, dir)) {
         // `name` is declared as a one-character array that runs on: read it as a C string.
         const QString nome = QString::fromUtf8(static_cast<const char *>(e->name));
         if (nome.isEmpty())
             continue;
         RecursoRede rec;
-        rec.dwType = RESOURCETYPE_DISK;
+        rec.dwType = TipoDisco;
         rec.lpComment = QString::fromUtf8(e->comment);
         rec.lpProvider = QStringLiteral("SMB");
         switch (e->smbc_type) {
         case SMBC_WORKGROUP:
-            rec.dwDisplayType = RESOURCEDISPLAYTYPE_DOMAIN;
-            rec.dwUsage = RESOURCEUSAGE_CONTAINER;
+            rec.dwDisplayType = ExibeDominio;
+            rec.dwUsage = UsoConteiner;
             rec.lpRemoteName = nome;
             break;
         case SMBC_SERVER:
-            rec.dwDisplayType = RESOURCEDISPLAYTYPE_SERVER;
-            rec.dwUsage = RESOURCEUSAGE_CONTAINER;
+            rec.dwDisplayType = ExibeServidor;
+            rec.dwUsage = UsoConteiner;
             rec.lpRemoteName = QStringLiteral("\\\\") + nome;
             break;
         case SMBC_FILE_SHARE:
             if (nome.endsWith(QLatin1Char('$')))
                 continue;  // hidden shares are not listed by the system either
-            rec.dwDisplayType = RESOURCEDISPLAYTYPE_SHARE;
-            rec.dwUsage = RESOURCEUSAGE_CONNECTABLE;
+            rec.dwDisplayType = ExibeCompartilhamento;
+            rec.dwUsage = UsoConectavel;
             rec.lpRemoteName = servidor + QLatin1Char('\\') + nome;
             break;
         default:

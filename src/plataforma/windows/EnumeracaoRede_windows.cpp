@@ -9,6 +9,12 @@
 
 namespace plataforma {
 
+static_assert(TipoDisco == RESOURCETYPE_DISK && EscopoGlobal == RESOURCE_GLOBALNET);
+static_assert(ExibeGenerico == RESOURCEDISPLAYTYPE_GENERIC && ExibeDominio == RESOURCEDISPLAYTYPE_DOMAIN &&
+              ExibeServidor == RESOURCEDISPLAYTYPE_SERVER && ExibeCompartilhamento == RESOURCEDISPLAYTYPE_SHARE &&
+              ExibeRede == RESOURCEDISPLAYTYPE_NETWORK);
+static_assert(UsoConectavel == RESOURCEUSAGE_CONNECTABLE && UsoConteiner == RESOURCEUSAGE_CONTAINER);
+
 namespace {
 
 QString texto(const wchar_t *s)
