@@ -18,8 +18,29 @@ TEST_PKGS=(
   clang libclang-rt-dev
   openbox xdotool x11-utils imagemagick xclip
   # Windows builds of the stand-in library, its tool and the bridge, run under Wine (scripts/windows.sh)
-  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64 wine32:i386
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64
 )
+
+# Whether this kernel runs 32-bit x86 programs: a 93-byte static ELF that only calls exit(0)
+# (ELF header, one loadable segment, then mov eax,1; xor ebx,ebx; int 0x80). Some virtual machines
+# are built without it; Wine 32-bit (and the i386 half of the archive it needs) is then useless.
+corre_32bits() {
+  local f rc=0
+  f="$(mktemp)"
+  printf '\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00' >"$f"
+  printf '\x02\x00\x03\x00\x01\x00\x00\x00\x54\x80\x04\x08\x34\x00\x00\x00' >>"$f"
+  printf '\x00\x00\x00\x00\x00\x00\x00\x00\x34\x00\x20\x00\x01\x00\x00\x00\x00\x00\x00\x00' >>"$f"
+  printf '\x01\x00\x00\x00\x00\x00\x00\x00\x00\x80\x04\x08\x00\x80\x04\x08' >>"$f"
+  printf '\x5d\x00\x00\x00\x5d\x00\x00\x00\x05\x00\x00\x00\x00\x10\x00\x00' >>"$f"
+  printf '\xb8\x01\x00\x00\x00\x31\xdb\xcd\x80' >>"$f"
+  chmod +x "$f"
+  "$f" 2>/dev/null || rc=$?
+  rm -f "$f"
+  return "$rc"
+}
+if corre_32bits; then
+  TEST_PKGS+=(wine32:i386)
+fi
 
 want=("${BUILD_PKGS[@]}")
 if [ "${1:-}" = "--tests" ]; then want+=("${TEST_PKGS[@]}"); fi
