@@ -74,12 +74,16 @@ public:
         dpb += static_cast<char>(4);
         dpb += "UTF8";
         ISC_STATUS_ARRAY st;
-        if (isc_attach_database(st, 0, banco.c_str(), &m_db, static_cast<short>(dpb.size()), dpb.data()), Falhou(st))
-            { erro(st); return; }
+        if (isc_attach_database(st, 0, banco.c_str(), &m_db, static_cast<short>(dpb.size()), dpb.data()), Falhou(st)) {
+            erro(st);
+            return;
+        }
         isc_tr_handle tr = 0;
         isc_start_transaction(st, &tr, 1, &m_db, 0, nullptr);
-        if (Falhou(st))
-            { erro(st); return; }
+        if (Falhou(st)) {
+            erro(st);
+            return;
+        }
         isc_dsql_allocate_statement(st, &m_db, &m_stmt);
         m_saida = novo(20);
         if (!Falhou(st))
@@ -90,8 +94,10 @@ public:
         }
         ISC_STATUS_ARRAY st2;
         isc_commit_transaction(st2, &tr);
-        if (Falhou(st))
-            { erro(st); return; }
+        if (Falhou(st)) {
+            erro(st);
+            return;
+        }
         // Output buffers as the server describes the columns.
         m_buf.resize(static_cast<size_t>(m_saida->sqld));
         m_ind.resize(static_cast<size_t>(m_saida->sqld));
