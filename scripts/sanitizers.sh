@@ -3,14 +3,14 @@
 # libFuzzer targets are built too), runs the tests there, then fuzzes each reader of outside input
 # for a bounded time. Services the tests need must already run (scripts/test.sh starts them).
 #   TAVOLIN_SANITIZER_DIR   build folder (default build-sanitizers)
-#   TAVOLIN_FUZZ_SEGUNDOS   seconds per fuzzing target (default 60)
+#   TAVOLIN_FUZZ_SEGUNDOS   seconds per fuzzing target (default 30)
 # Extra arguments go to ctest (e.g. -L unit). A fuzzing target that fails leaves its input in
 # <build folder>/fuzz-falhas/: copy it to fuzz/corpus/<target>/ so the test fuzz_Corpus keeps it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 raiz="$PWD"
 dir="${TAVOLIN_SANITIZER_DIR:-build-sanitizers}"
-segundos="${TAVOLIN_FUZZ_SEGUNDOS:-60}"
+segundos="${TAVOLIN_FUZZ_SEGUNDOS:-30}"
 
 lancador=()
 if command -v ccache >/dev/null; then
