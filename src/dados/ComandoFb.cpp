@@ -365,35 +365,6 @@ QVariantList Comando::Executa(Transacao &tr, const QVariantList &valores)
     return out ? LeLinha() : QVariantList();
 }
 
-QList<QVariantList> Comando::Consulta(Transacao &tr, const QVariantList &valores, int maximo)
-{
-    Valores guarda;
-    XSQLDA *in = Liga(guarda, valores) ? d->entrada.get() : nullptr;
-    ISC_STATUS_ARRAY status;
-    isc_dsql_execute(status, tr.Handle(), &d->stmt, SQL_DIALECT_V6, in);
-    Verifica(status, m_anexo);
-    QList<QVariantList> linhas;
-    bool falhou = false;
-    Falha falha;
-    while (linhas.size() < maximo) {
-        const ISC_STATUS r = isc_dsql_fetch(status, &d->stmt, SQL_DIALECT_V6, d->saida.get());
-        if (r == 100)
-            break;
-        if (Falhou(status)) {
-            falha = FalhaDe(status, m_anexo);
-            falhou = true;
-            break;
-        }
-        linhas << LeLinha();
-    }
-    // The cursor is closed whatever happened, so the statement can run again.
-    ISC_STATUS_ARRAY fecha;
-    isc_dsql_free_statement(fecha, &d->stmt, DSQL_close);
-    if (falhou)
-        throw falha;
-    return linhas;
-}
-
 int Comando::Consulta(Transacao &tr, const QVariantList &valores, int maximo,
                       const std::function<void(const LinhaFb &)> &porLinha)
 {

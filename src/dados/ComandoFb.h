@@ -81,11 +81,9 @@ public:
     // and returns the first row of what it returns (an insert's RETURNING, a singleton select),
     // empty when none. Raises Falha.
     QVariantList Executa(Transacao &tr, const QVariantList &valores);
-    // Runs a select with the values and fetches at most `maximo` rows (columns as Executa gives
-    // them; a moment as QDateTime); the cursor is closed when it returns. Raises Falha.
-    QList<QVariantList> Consulta(Transacao &tr, const QVariantList &valores, int maximo);
-    // The same, handing each fetched row to `porLinha` as it comes (no copy of the row); returns
-    // the rows fetched.
+    // Runs a select with the values and fetches at most `maximo` rows, handing each to `porLinha`
+    // as it comes (no copy of the row); the cursor is closed when it returns. Returns the rows
+    // fetched. Raises Falha.
     int Consulta(Transacao &tr, const QVariantList &valores, int maximo,
                  const std::function<void(const class LinhaFb &)> &porLinha);
     // The plan the server chose for the statement, as isql's SET PLAN shows it.
