@@ -1,17 +1,18 @@
 #include "app/Aplicacao.h"
 
+#include "app/EstiloTavolin.h"
+#include "app/Icones.h"
 #include "app/Idioma.h"
 #include "app/Temas.h"
 #include "app/uMain.h"
 #include "config/Configuracao.h"
 #include "ui/Diario.h"
 #include "ui/ErroGeral.h"
+#include "ui/Fontes.h"
 #include "ui/Utilitarios.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-#include <QIcon>
 
 #if defined(Q_OS_UNIX)
 #include "app/SinaisFim.h"
@@ -35,12 +36,17 @@ bool TAplicacao::notify(QObject *receptor, QEvent *evento)
 
 int ExecutaPrograma(TAplicacao &app)
 {
+    app.setStyle(new EstiloTavolin);
     Temas::DefineTema(QStringLiteral("Iceberg Classico"));
+    // The windows are laid out for Tahoma at 11 pixels, the main window's face; those that name
+    // no face of their own (the login window among them) take it too, so that the first window
+    // loads one family of fonts, not two.
+    QApplication::setFont(Tahoma(11));
     // The title of the plain message boxes. Set as the application's name, not its display name:
     // on X11 Qt appends a display name to every window's caption.
     app.setApplicationName(QStringLiteral("Tavoli - Nerix Sistemas"));
     // Every window's icon; the desktop entry names the same picture, installed as "tavolin".
-    app.setWindowIcon(QIcon(QStringLiteral(":/icones/tavolin.svg")));
+    app.setWindowIcon(Icones::IconePrograma());
     app.setDesktopFileName(QStringLiteral("tavolin"));
     // The workstation's log lives beside its settings file, the program's other per-workstation data.
     Diario::DefineArquivo(QFileInfo(ArquivoConfiguracao()).dir().filePath(Diario::NomeArquivo));

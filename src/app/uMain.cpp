@@ -1,5 +1,6 @@
 #include "app/uMain.h"
 
+#include "app/Icones.h"
 #include "app/PosicaoJanela.h"
 #include "app/RadioGroup.h"
 #include "app/Temas.h"
@@ -20,6 +21,7 @@
 #include "selo/texto/SeloTexto.h"
 #include "selo/uConsultaSelos.h"
 #include "ui/ErroGeral.h"
+#include "ui/Fontes.h"
 #include "ui/JanelaPrincipal.h"
 #include "ui/Utilitarios.h"
 #include "ui/uDispMsg.h"
@@ -59,18 +61,6 @@ constexpr int AlturaStatus = 19;
 constexpr int AlturaMenu = 20;
 
 const QString AmostraSelo = QStringLiteral("XBCD-12345 ABC");
-
-// Tahoma where it exists; elsewhere (Linux) a face of close width, as Arial is resolved to
-// Liberation Sans, so that the captions stay within their buttons. Named as a list of families
-// tried in order: choosing by the list of installed fonts would enumerate them all at start.
-QFont Tahoma(int pixels, bool negrito = false)
-{
-    QFont fonte;
-    fonte.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
-    fonte.setPixelSize(pixels);
-    fonte.setBold(negrito);
-    return fonte;
-}
 
 void CorPaleta(QWidget *controle, QPalette::ColorRole papel, const QColor &cor)
 {
@@ -155,7 +145,7 @@ void TMainFrm::CriaControles()
         auto *b = Nomeia(new QToolButton(BarraFerramentas), nome);
         b->setGeometry(esquerda, 2, 30, 30);
         b->setAutoRaise(true);
-        b->setIcon(QIcon(QStringLiteral(":/icones/%1.svg").arg(QLatin1String(icone))));
+        b->setIcon(Icones::Icone(icone));
         b->setIconSize(QSize(24, 24));
         b->setToolTip(dica);
         b->setFocusPolicy(Qt::NoFocus);
@@ -186,7 +176,7 @@ void TMainFrm::CriaControles()
         auto *b = Nomeia(new QPushButton(texto, centro), nome);
         b->setGeometry(esquerda, 83, 149, 32);
         b->setCheckable(true);
-        b->setIcon(QIcon(QStringLiteral(":/icones/%1.svg").arg(QLatin1String(icone))));
+        b->setIcon(Icones::Icone(icone));
         b->setIconSize(QSize(18, 18));  // leaves room for "Área de transferência"
         return b;
     };
@@ -239,7 +229,7 @@ void TMainFrm::CriaControles()
     auto botaoSelo = [centro](const char *nome, const QString &texto, const char *icone, int esquerda) {
         auto *b = Nomeia(new QPushButton(texto, centro), nome);
         b->setGeometry(esquerda, 224, 110, 35);
-        b->setIcon(QIcon(QStringLiteral(":/icones/%1.svg").arg(QLatin1String(icone))));
+        b->setIcon(Icones::Icone(icone));
         b->setIconSize(QSize(24, 24));
         return b;
     };

@@ -3,7 +3,8 @@
 // client library (with the dozens of libraries it brings) is loaded; the first print and the first
 // network walk load them. Nor are the self-update's download and unpacking libraries (libcurl,
 // libarchive) or Qt Network loaded: the version check starts only after the clerk has logged in,
-// so a start whose login is never completed never loads them at all.
+// so a start whose login is never completed never loads them at all. The pictures are read as
+// PNG (no SVG icon engine), and the first window's texts take their faces from one family.
 #include "apoio/BancoTeste.h"
 #include "app/Aplicacao.h"
 #include "atualizacao/uCheckNewVersion.h"
@@ -36,11 +37,28 @@ QStringList BibliotecasCarregadas()
     return r;
 }
 
+// The font files mapped into this process (the faces loaded so far).
+QStringList FontesMapeadas()
+{
+    QFile mapas(QStringLiteral("/proc/self/maps"));
+    if (!mapas.open(QIODevice::ReadOnly))
+        return {};
+    QStringList r;
+    for (const QByteArray &linha : mapas.readAll().split('\n')) {
+        const int barra = linha.lastIndexOf('/');
+        if (barra >= 0 && (linha.endsWith(".ttf") || linha.endsWith(".otf") || linha.endsWith(".pfb")))
+            r << QString::fromLocal8Bit(linha.mid(barra + 1));
+    }
+    r.removeDuplicates();
+    return r;
+}
+
 // What the process holds at the first paint of the login window, which then ends the run.
 class NaPrimeiraPintura : public QObject {
 public:
     bool pintou = false;
     QStringList bibliotecas;
+    QStringList fontes;
     QStringList janelas;
 
     NaPrimeiraPintura() { qApp->installEventFilter(this); }
@@ -52,6 +70,7 @@ protected:
             && static_cast<QWidget *>(objeto)->window()->inherits("TFrmSenha")) {
             pintou = true;
             bibliotecas = BibliotecasCarregadas();
+            fontes = FontesMapeadas();
             for (QWidget *w : QApplication::topLevelWidgets())
                 janelas << QString::fromLatin1(w->metaObject()->className());
             QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
@@ -106,7 +125,14 @@ private slots:
             QVERIFY2(!biblioteca.startsWith(QLatin1String("libarchive.so")), qPrintable(biblioteca));
             QVERIFY2(!biblioteca.startsWith(QLatin1String("tavolin-transferencia")), qPrintable(biblioteca));
             QVERIFY2(!biblioteca.startsWith(QLatin1String("libQt6Network.so")), qPrintable(biblioteca));
+            QVERIFY2(!biblioteca.startsWith(QLatin1String("libqsvgicon.so")), qPrintable(biblioteca));
         }
+        // One family: the file names of its faces share the part before the style ("LiberationSans-
+        // Regular.ttf", "LiberationSans-Bold.ttf").
+        QVERIFY2(!vigia.fontes.isEmpty(), "no font mapped at the login window's paint");
+        const QString familia = vigia.fontes.first().section(u'-', 0, 0).section(u'.', 0, 0);
+        for (const QString &fonte : vigia.fontes)
+            QVERIFY2(fonte.section(u'-', 0, 0).section(u'.', 0, 0) == familia, qPrintable(vigia.fontes.join(u' ')));
         // Nobody logged in: by the end of the run the check never started and loaded nothing.
         QCOMPARE(VerificacaoTeste::Inicios(), 0);
         for (const QString &biblioteca : BibliotecasCarregadas()) {
