@@ -1,9 +1,8 @@
 #include "Icones.h"
 
-#include <QGuiApplication>
-#include <QImageReader>
+#include "app/MotorIconePng.h"
+
 #include <QLatin1String>
-#include <QPixmap>
 
 namespace Icones {
 
@@ -16,35 +15,23 @@ QString Arquivo(const char *png)
 
 }  // namespace
 
-QPixmap LePng(const QString &arquivo, qreal densidade)
-{
-    QImageReader leitor(arquivo, "png");
-    leitor.setAutoDetectImageFormat(false);
-    QPixmap imagem = QPixmap::fromImage(leitor.read());
-    imagem.setDevicePixelRatio(densidade);
-    return imagem;
-}
-
 QIcon Icone(const char *nome)
 {
-    QIcon icone;
-    icone.addPixmap(LePng(Arquivo(nome), 1.0));
-    if (qApp->devicePixelRatio() <= 1.0)
-        return icone;
     const QByteArray dupla = QByteArray(nome) + "@2x";
+    QList<MotorIconePng::Arquivo> arquivos;
     for (const Png &p : Todos)
-        if (dupla == p.png)
-            icone.addPixmap(LePng(Arquivo(p.png), 2.0));
-    return icone;
+        if (dupla == p.png || QByteArray(nome) == p.png)
+            arquivos.append({Arquivo(p.png), QSize(p.lado, p.lado)});
+    return QIcon(new MotorIconePng(arquivos));
 }
 
 QIcon IconePrograma()
 {
-    QIcon icone;
+    QList<MotorIconePng::Arquivo> arquivos;
     for (const Png &p : Todos)
         if (QLatin1String(p.svg) == QLatin1String("tavolin"))
-            icone.addPixmap(LePng(Arquivo(p.png), 1.0));
-    return icone;
+            arquivos.append({Arquivo(p.png), QSize(p.lado, p.lado)});
+    return QIcon(new MotorIconePng(arquivos));
 }
 
 }  // namespace Icones

@@ -2,11 +2,14 @@
 // each one must still be what its drawing gives at its size (a drawing changed without running
 // scripts/icones.sh fails here), every PNG in the resources must be one of them, and the icons
 // the windows use must load from them at their sizes.
+#include "app/EstiloTavolin.h"
 #include "app/Icones.h"
+#include "app/MotorIconePng.h"
 #include "app/RenderizaIcone.h"
 #include "app/Temas.h"
 
 #include <QDirIterator>
+#include <QWidget>
 #include <QSet>
 #include <QtTest>
 
@@ -55,7 +58,7 @@ private slots:
         for (const Icones::Png &p : Icones::Todos)
             listadas.insert(QStringLiteral(":/icones/") + QLatin1String(p.png) + QStringLiteral(".png"));
         QStringList nosRecursos;
-        QDirIterator it(QStringLiteral(":/icones"));
+        QDirIterator it(QStringLiteral(":/icones"), {QStringLiteral("*.png")});
         while (it.hasNext())
             nosRecursos << it.next();
         QCOMPARE(nosRecursos.size(), listadas.size());
@@ -85,6 +88,74 @@ private slots:
         QCOMPARE(dupla.size(), QSize(2 * lado, 2 * lado));
         QCOMPARE(dupla.toImage().convertToFormat(QImage::Format_ARGB32),
                  QImage(QStringLiteral(":/icones/%1@2x.png").arg(nome)).convertToFormat(QImage::Format_ARGB32));
+    }
+
+    // The file chosen for a size: the smallest at least as large, shrunk to fit; never enlarged.
+    void tamanhoEscolhido_data()
+    {
+        QTest::addColumn<QSize>("pedido");
+        QTest::addColumn<QString>("arquivo");
+        QTest::addColumn<QSize>("entregue");
+        QTest::newRow("exact") << QSize(18, 18) << QStringLiteral("clip") << QSize(18, 18);
+        QTest::newRow("smaller") << QSize(16, 16) << QStringLiteral("clip") << QSize(16, 16);
+        QTest::newRow("between") << QSize(24, 24) << QStringLiteral("clip@2x") << QSize(24, 24);
+        QTest::newRow("double") << QSize(36, 36) << QStringLiteral("clip@2x") << QSize(36, 36);
+        QTest::newRow("larger than every file") << QSize(100, 100) << QStringLiteral("clip@2x") << QSize(36, 36);
+        QTest::newRow("not square") << QSize(18, 10) << QStringLiteral("clip") << QSize(10, 10);
+    }
+
+    void tamanhoEscolhido()
+    {
+        QFETCH(QSize, pedido);
+        QFETCH(QString, arquivo);
+        QFETCH(QSize, entregue);
+        // Listed larger first: the choice does not depend on the order.
+        MotorIconePng motor({{QStringLiteral(":/icones/clip@2x.png"), QSize(36, 36)},
+                             {QStringLiteral(":/icones/clip.png"), QSize(18, 18)}});
+        QCOMPARE(motor.actualSize(pedido, QIcon::Normal, QIcon::Off), entregue);
+        const QImage imagem = motor.pixmap(pedido, QIcon::Normal, QIcon::Off).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(imagem.size(), entregue);
+        const QImage esperada = QPixmap::fromImage(QImage(QStringLiteral(":/icones/%1.png").arg(arquivo)))
+                                    .scaled(entregue, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(imagem, esperada);
+    }
+
+    void desabilitadoEmCinza()
+    {
+        const QIcon icone = Icones::Icone("livro");
+        const QImage normal = icone.pixmap(QSize(24, 24), 1.0, QIcon::Normal).toImage();
+        const QImage cinza = icone.pixmap(QSize(24, 24), 1.0, QIcon::Disabled).toImage();
+        QCOMPARE(cinza.size(), QSize(24, 24));
+        QVERIFY(cinza != normal);
+        for (int y = 0; y < cinza.height(); ++y)
+            for (int x = 0; x < cinza.width(); ++x) {
+                const QColor c = cinza.pixelColor(x, y);
+                QVERIFY2(qAbs(c.red() - c.green()) <= 2 && qAbs(c.green() - c.blue()) <= 2,
+                         qPrintable(QStringLiteral("(%1, %2) %3").arg(x).arg(y).arg(c.name(QColor::HexArgb))));
+            }
+    }
+
+    // The menu bar's overflow arrow: Qt's own picture, the right way round, at the size asked.
+    void setaDoMenu()
+    {
+        EstiloTavolin estilo;
+        const QIcon seta = estilo.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+        QCOMPARE(seta.actualSize(QSize(16, 16)), QSize(16, 10));
+        QCOMPARE(seta.pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+                 QImage(QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-16.png"))
+                     .convertToFormat(QImage::Format_ARGB32));
+        QWidget direitaParaEsquerda;
+        direitaParaEsquerda.setLayoutDirection(Qt::RightToLeft);
+        QCOMPARE(estilo.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, &direitaParaEsquerda)
+                     .pixmap(QSize(32, 32), 1.0)
+                     .toImage()
+                     .convertToFormat(QImage::Format_ARGB32),
+                 QImage(QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-rtl-32.png"))
+                     .convertToFormat(QImage::Format_ARGB32));
+        // Every other picture is the system style's own.
+        QVERIFY(!estilo.standardIcon(QStyle::SP_DialogOkButton).isNull());
     }
 
     void iconeDoPrograma()

@@ -4,7 +4,8 @@
 // network walk load them. Nor are the self-update's download and unpacking libraries (libcurl,
 // libarchive) or Qt Network loaded: the version check starts only after the clerk has logged in,
 // so a start whose login is never completed never loads them at all. The pictures are read as
-// PNG (no SVG icon engine), and the first window's texts take their faces from one family.
+// PNG of a known format (no image plug-in probed), and the first window's texts take their faces
+// from one family.
 #include "apoio/BancoTeste.h"
 #include "app/Aplicacao.h"
 #include "atualizacao/uCheckNewVersion.h"
@@ -125,7 +126,10 @@ private slots:
             QVERIFY2(!biblioteca.startsWith(QLatin1String("libarchive.so")), qPrintable(biblioteca));
             QVERIFY2(!biblioteca.startsWith(QLatin1String("tavolin-transferencia")), qPrintable(biblioteca));
             QVERIFY2(!biblioteca.startsWith(QLatin1String("libQt6Network.so")), qPrintable(biblioteca));
-            QVERIFY2(!biblioteca.startsWith(QLatin1String("libqsvgicon.so")), qPrintable(biblioteca));
+            // No probe of the image plug-ins for a picture's format.
+            QVERIFY2(!biblioteca.startsWith(QLatin1String("libqjpeg.so")), qPrintable(biblioteca));
+            QVERIFY2(!biblioteca.startsWith(QLatin1String("libqgif.so")), qPrintable(biblioteca));
+            QVERIFY2(!biblioteca.startsWith(QLatin1String("libqico.so")), qPrintable(biblioteca));
         }
         // One family: the file names of its faces share the part before the style ("LiberationSans-
         // Regular.ttf", "LiberationSans-Bold.ttf").
