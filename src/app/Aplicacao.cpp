@@ -34,7 +34,7 @@ bool TAplicacao::notify(QObject *receptor, QEvent *evento)
     }
 }
 
-int ExecutaPrograma(TAplicacao &app)
+void PreparaAparencia(QApplication &app)
 {
     app.setStyle(new EstiloTavolin);
     Temas::DefineTema(QStringLiteral("Iceberg Classico"));
@@ -48,6 +48,11 @@ int ExecutaPrograma(TAplicacao &app)
     // Every window's icon; the desktop entry names the same picture, installed as "tavolin".
     app.setWindowIcon(Icones::IconePrograma());
     app.setDesktopFileName(QStringLiteral("tavolin"));
+}
+
+int ExecutaPrograma(TAplicacao &app)
+{
+    PreparaAparencia(app);
     // The workstation's log lives beside its settings file, the program's other per-workstation data.
     Diario::DefineArquivo(QFileInfo(ArquivoConfiguracao()).dir().filePath(Diario::NomeArquivo));
     Diario::Escreve(QStringLiteral("programa iniciado, versão ") + VersaoArquivo(QCoreApplication::applicationFilePath()));

@@ -11,6 +11,11 @@ public:
     bool notify(QObject *receptor, QEvent *evento) override;
 };
 
+// The program's look and names, before any window: its style, the theme of the start ("Iceberg
+// Classico"), the windows' face, the application's name (the plain message boxes' title) and
+// icon.
+void PreparaAparencia(QApplication &app);
+
 // The program's entry after the application object exists: style, title, the main window, then
 // the event loop (the print window is built when it is first needed). Returns the loop's exit code.
 int ExecutaPrograma(TAplicacao &app);

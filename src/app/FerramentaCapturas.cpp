@@ -127,8 +127,7 @@ int main(int argc, char **argv)
     const QString senha = args.value(3, QStringLiteral("ADMIN"));
     QDir().mkpath(pasta);
 
-    Temas::DefineTema(QStringLiteral("Iceberg Classico"));
-    app.setApplicationName(QStringLiteral("Tavoli - Nerix Sistemas"));
+    PreparaAparencia(app);
 
     // The login window is answered as the clerk would.
     QTimer login_;

@@ -4,6 +4,7 @@
 #include "apoio/BancoTeste.h"
 #include "apoio/RespondeModal.h"
 #include "apoio/ServicoTeste.h"
+#include "app/Aplicacao.h"
 #include "app/RadioGroup.h"
 #include "app/Temas.h"
 #include "app/uMain.h"
@@ -182,7 +183,8 @@ private slots:
         DefineArquivoConfiguracao(m_ini);
         DispMsgTeste::Ativa();
         CaixaMensagemTeste::Ativa();
-        Temas::DefineTema(QStringLiteral("Iceberg Classico"));
+        // The program's own look: style, start theme, face and icon.
+        PreparaAparencia(*qApp);
     }
 
     void init()
