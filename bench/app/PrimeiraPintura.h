@@ -1,6 +1,6 @@
 #pragma once
 // For the start-up programs: ends the event loop right after the first paint of a chosen window,
-// and reads the process's peak resident memory.
+// prints the moment that paint was done, and reads the process's peak resident memory.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -8,9 +8,19 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <ctime>
+
+// The monotonic clock in nanoseconds: the benchmark reads the same clock before it starts the
+// process, so the difference is the start-up up to the paint, whatever the process does after it.
+inline long long RelogioMonotonicoNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
 
 // Watches every paint; the first one that lands in a window of class `classe` ends the loop once
-// that paint is done (the exit is queued behind it).
+// that paint is done (the exit is queued behind it), printing "PINTURA <monotonic ns>" then.
 class PrimeiraPintura : public QObject {
 public:
     explicit PrimeiraPintura(const char *classe) : m_classe(classe) { qApp->installEventFilter(this); }
@@ -22,7 +32,14 @@ protected:
         if (!m_pintou && evento->type() == QEvent::Paint && objeto->isWidgetType()
             && static_cast<QWidget *>(objeto)->window()->inherits(m_classe)) {
             m_pintou = true;
-            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp,
+                [] {
+                    std::printf("PINTURA %lld\n", RelogioMonotonicoNs());
+                    std::fflush(stdout);
+                    QCoreApplication::exit(0);
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }

@@ -21,14 +21,17 @@
 #include <QTemporaryDir>
 
 #include "PisoFirebird.h"
+#include "PrimeiraPintura.h"
 #include "RelatorioComPiso.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -106,55 +109,75 @@ void FechaBanco()
     DM = nullptr;
 }
 
-// One start-up process; its peak resident memory (kB, as it printed it) goes to `pico`.
-bool RodaPartida(const QString &programa, const QString &argumento, qint64 &pico)
+// One start-up process: its peak resident memory (kB, as it printed it) goes to `pico`, and the
+// time from just before it was started to the end of its first paint (both on the monotonic
+// clock) to `pintura`. The whole process, its end included, is what the benchmark's own timer sees.
+bool RodaPartida(const QString &programa, const QString &argumento, qint64 &pico, double &pinturaMs)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
+    const long long inicio = RelogioMonotonicoNs();
     p.start(programa, {argumento});
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return false;
-    for (const QByteArray &linha : p.readAllStandardOutput().split('\n'))
+    long long pintura = 0;
+    for (const QByteArray &linha : p.readAllStandardOutput().split('\n')) {
         if (linha.startsWith("VmHWM "))
             pico = linha.mid(6).trimmed().toLongLong();
-    return pico > 0;
+        if (linha.startsWith("PINTURA "))
+            pintura = linha.mid(8).trimmed().toLongLong();
+    }
+    pinturaMs = (pintura - inicio) / 1e6;
+    return pico > 0 && pintura > inicio;
 }
 
-// Peak memory of the start-ups, mean of the runs in kB, for the ratio printed at the end.
-double g_picoTavolin = 0;
-double g_picoPiso = 0;
+// Peak memory (mean of the runs, kB) and time to the first paint (median of the runs, ms) of the
+// start-ups, for the ratios printed at the end.
+struct MedidaPartida {
+    double pico = 0;
+    double pintura = 0;
+};
+MedidaPartida g_partidaTavolin;
+MedidaPartida g_partidaPiso;
 
-void Partida(benchmark::State &state, const QString &programa, const QString &argumento, double &media)
+void Partida(benchmark::State &state, const QString &programa, const QString &argumento, MedidaPartida &medida)
 {
     FechaBanco();
     qint64 soma = 0;
-    qint64 n = 0;
+    std::vector<double> pinturas;
     for (auto _ : state) {
         qint64 pico = 0;
-        if (!RodaPartida(programa, argumento, pico)) {
+        double pintura = 0;
+        if (!RodaPartida(programa, argumento, pico, pintura)) {
             state.SkipWithError("the start-up did not reach its first paint");
             return;
         }
         soma += pico;
-        ++n;
+        pinturas.push_back(pintura);
     }
-    media = n ? double(soma) / n : 0;
-    state.counters["pico_MiB"] = media / 1024;
+    if (pinturas.empty())
+        return;
+    std::sort(pinturas.begin(), pinturas.end());
+    const size_t n = pinturas.size();
+    medida.pico = double(soma) / n;
+    medida.pintura = n % 2 ? pinturas[n / 2] : (pinturas[n / 2 - 1] + pinturas[n / 2]) / 2;
+    state.counters["pico_MiB"] = medida.pico / 1024;
+    state.counters["pintura_ms"] = medida.pintura;
 }
 
 // To the first paint of the login window.
 void PartidaTavolin(benchmark::State &state)
 {
-    Partida(state, QStringLiteral(PARTIDA_TAVOLIN), g_estacao->programa, g_picoTavolin);
+    Partida(state, QStringLiteral(PARTIDA_TAVOLIN), g_estacao->programa, g_partidaTavolin);
 }
 BENCHMARK(PartidaTavolin)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 // A bare window's first paint after one embedded attach.
 void PisoPartida(benchmark::State &state)
 {
-    Partida(state, QStringLiteral(PARTIDA_PISO), g_estacao->banco, g_picoPiso);
+    Partida(state, QStringLiteral(PARTIDA_PISO), g_estacao->banco, g_partidaPiso);
 }
 BENCHMARK(PisoPartida)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
@@ -254,9 +277,14 @@ int main(int argc, char **argv)
     const int resultado = ExecutaComPiso(
         argc, argv, {{"PartidaTavolin", "PisoPartida"}, {"SeloEmitido", "PisoInsercao"}});
 
-    if (g_picoTavolin > 0 && g_picoPiso > 0)
+    if (g_partidaTavolin.pintura > 0 && g_partidaPiso.pintura > 0)
+        std::printf("%-36s %-28s %8.2f   (%.1f ms against %.1f ms, from the start to the first paint, median)\n",
+                    "PartidaTavolin to paint", "PisoPartida to paint", g_partidaTavolin.pintura / g_partidaPiso.pintura,
+                    g_partidaTavolin.pintura, g_partidaPiso.pintura);
+    if (g_partidaTavolin.pico > 0 && g_partidaPiso.pico > 0)
         std::printf("%-36s %-28s %8.2f   (%.1f MiB against %.1f MiB, peak resident memory)\n", "PartidaTavolin memory",
-                    "PisoPartida memory", g_picoTavolin / g_picoPiso, g_picoTavolin / 1024, g_picoPiso / 1024);
+                    "PisoPartida memory", g_partidaTavolin.pico / g_partidaPiso.pico, g_partidaTavolin.pico / 1024,
+                    g_partidaPiso.pico / 1024);
 
     FinalizaSelos();
     FechaBanco();
