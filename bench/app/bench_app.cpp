@@ -30,6 +30,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
+#include <string>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -112,14 +114,14 @@ void FechaBanco()
 // One start-up process: its peak resident memory (kB, as it printed it) goes to `pico`, and the
 // time from just before it was started to the end of its first paint (both on the monotonic
 // clock) to `pintura`. The whole process, its end included, is what the benchmark's own timer sees.
-bool RodaPartida(const QString &programa, const QString &argumento, qint64 &pico, double &pinturaMs)
+bool RodaPartida(const QString &programa, const QStringList &argumentos, qint64 &pico, double &pinturaMs)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     const long long inicio = RelogioMonotonicoNs();
-    p.start(programa, {argumento});
+    p.start(programa, argumentos);
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return false;
     long long pintura = 0;
@@ -141,8 +143,9 @@ struct MedidaPartida {
 };
 MedidaPartida g_partidaTavolin;
 MedidaPartida g_partidaPiso;
+MedidaPartida g_partidaPisoTexto;
 
-void Partida(benchmark::State &state, const QString &programa, const QString &argumento, MedidaPartida &medida)
+void Partida(benchmark::State &state, const QString &programa, const QStringList &argumentos, MedidaPartida &medida)
 {
     FechaBanco();
     qint64 soma = 0;
@@ -150,7 +153,7 @@ void Partida(benchmark::State &state, const QString &programa, const QString &ar
     for (auto _ : state) {
         qint64 pico = 0;
         double pintura = 0;
-        if (!RodaPartida(programa, argumento, pico, pintura)) {
+        if (!RodaPartida(programa, argumentos, pico, pintura)) {
             state.SkipWithError("the start-up did not reach its first paint");
             return;
         }
@@ -170,16 +173,23 @@ void Partida(benchmark::State &state, const QString &programa, const QString &ar
 // To the first paint of the login window.
 void PartidaTavolin(benchmark::State &state)
 {
-    Partida(state, QStringLiteral(PARTIDA_TAVOLIN), g_estacao->programa, g_partidaTavolin);
+    Partida(state, QStringLiteral(PARTIDA_TAVOLIN), {g_estacao->programa}, g_partidaTavolin);
 }
 BENCHMARK(PartidaTavolin)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 // A bare window's first paint after one embedded attach.
 void PisoPartida(benchmark::State &state)
 {
-    Partida(state, QStringLiteral(PARTIDA_PISO), g_estacao->banco, g_partidaPiso);
+    Partida(state, QStringLiteral(PARTIDA_PISO), {g_estacao->banco}, g_partidaPiso);
 }
 BENCHMARK(PisoPartida)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The same with one line of text drawn: the font system set up, one face loaded, glyphs drawn.
+void PisoPartidaTexto(benchmark::State &state)
+{
+    Partida(state, QStringLiteral(PARTIDA_PISO), {QStringLiteral("--texto"), g_estacao->banco}, g_partidaPisoTexto);
+}
+BENCHMARK(PisoPartidaTexto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 // The main window as the seal command sees it: clipboard delivery, an act filled in.
 class JanelaBench : public JanelaSelo {
@@ -275,16 +285,19 @@ int main(int argc, char **argv)
     CaixaMensagemTeste::Ativa();
 
     const int resultado = ExecutaComPiso(
-        argc, argv, {{"PartidaTavolin", "PisoPartida"}, {"SeloEmitido", "PisoInsercao"}});
+        argc, argv,
+        {{"PartidaTavolin", "PisoPartida"}, {"PartidaTavolin", "PisoPartidaTexto"}, {"SeloEmitido", "PisoInsercao"}});
 
-    if (g_partidaTavolin.pintura > 0 && g_partidaPiso.pintura > 0)
-        std::printf("%-36s %-28s %8.2f   (%.1f ms against %.1f ms, from the start to the first paint, median)\n",
-                    "PartidaTavolin to paint", "PisoPartida to paint", g_partidaTavolin.pintura / g_partidaPiso.pintura,
-                    g_partidaTavolin.pintura, g_partidaPiso.pintura);
-    if (g_partidaTavolin.pico > 0 && g_partidaPiso.pico > 0)
-        std::printf("%-36s %-28s %8.2f   (%.1f MiB against %.1f MiB, peak resident memory)\n", "PartidaTavolin memory",
-                    "PisoPartida memory", g_partidaTavolin.pico / g_partidaPiso.pico, g_partidaTavolin.pico / 1024,
-                    g_partidaPiso.pico / 1024);
+    for (const auto &[nome, piso] : {std::pair{"PisoPartida", &g_partidaPiso}, std::pair{"PisoPartidaTexto", &g_partidaPisoTexto}}) {
+        if (g_partidaTavolin.pintura > 0 && piso->pintura > 0)
+            std::printf("%-36s %-28s %8.2f   (%.1f ms against %.1f ms, from the start to the first paint, median)\n",
+                        "PartidaTavolin to paint", (std::string(nome) + " to paint").c_str(),
+                        g_partidaTavolin.pintura / piso->pintura, g_partidaTavolin.pintura, piso->pintura);
+        if (g_partidaTavolin.pico > 0 && piso->pico > 0)
+            std::printf("%-36s %-28s %8.2f   (%.1f MiB against %.1f MiB, peak resident memory)\n",
+                        "PartidaTavolin memory", (std::string(nome) + " memory").c_str(),
+                        g_partidaTavolin.pico / piso->pico, g_partidaTavolin.pico / 1024, piso->pico / 1024);
+    }
 
     FinalizaSelos();
     FechaBanco();
