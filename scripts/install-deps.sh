@@ -9,7 +9,7 @@ BUILD_PKGS=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6sql6-ibase libgl-dev qt6-translations-l10n
   libsodium-dev libcurl4-openssl-dev libarchive-dev libsmbclient-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
-  fonts-liberation2 fontconfig libcups2-dev
+  fonts-liberation2 fontconfig libfontconfig-dev libcups2-dev
 )
 TEST_PKGS=(
   xvfb xauth libbenchmark-dev hyperfine curl

@@ -56,6 +56,11 @@ QString PastaBaseDLLs();
 // after the write, or -1 when it could not be written.
 qint64 AnexaAoArquivo(const QString &caminho, const QByteArray &dados);
 
+// Whether the system has a face of that family installed, by its exact name (fontconfig's list
+// on Linux; on Windows every family the program names is the system's own). Asked for one name,
+// so that no list of every installed font is built.
+bool FamiliaFonteInstalada(const QString &familia);
+
 // Starts a program detached (through the shell on Windows). False when it could not start.
 bool IniciaPrograma(const QString &programa, const QStringList &argumentos, bool minimizado);
 

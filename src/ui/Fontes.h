@@ -3,6 +3,6 @@
 
 // The windows' text face: Tahoma where it exists; elsewhere (Linux) a face of close width, as
 // Arial is resolved to Liberation Sans, so that captions stay within the places laid out for
-// them. Named as a list of families tried in order: choosing by the list of installed fonts
-// would enumerate them all at start.
+// them. The one family is chosen by asking for Tahoma by name: choosing by the list of installed
+// fonts would enumerate them all at start.
 QFont Tahoma(int pixels, bool negrito = false);

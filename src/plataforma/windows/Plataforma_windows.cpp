@@ -89,3 +89,9 @@ bool IniciaPrograma(const QString &programa, const QStringList &argumentos, bool
 }
 
 }  // namespace plataforma
+
+bool plataforma::FamiliaFonteInstalada(const QString &)
+{
+    // Tahoma, Arial and MS Sans Serif come with Windows.
+    return true;
+}
