@@ -22,8 +22,9 @@
 
 namespace {
 
-// The shared libraries mapped into this process.
-QStringList BibliotecasCarregadas()
+// The names of the files mapped into this process whose line in /proc/self/maps passes `escolhe`.
+template <typename Escolhe>
+QStringList ArquivosMapeados(Escolhe escolhe)
 {
     QFile mapas(QStringLiteral("/proc/self/maps"));
     if (!mapas.open(QIODevice::ReadOnly))
@@ -31,27 +32,25 @@ QStringList BibliotecasCarregadas()
     QStringList r;
     for (const QByteArray &linha : mapas.readAll().split('\n')) {
         const int barra = linha.lastIndexOf('/');
-        if (barra >= 0 && linha.contains(".so"))
+        if (barra >= 0 && escolhe(linha))
             r << QString::fromLocal8Bit(linha.mid(barra + 1));
     }
     r.removeDuplicates();
     return r;
 }
 
+// The shared libraries mapped into this process.
+QStringList BibliotecasCarregadas()
+{
+    return ArquivosMapeados([](const QByteArray &linha) { return linha.contains(".so"); });
+}
+
 // The font files mapped into this process (the faces loaded so far).
 QStringList FontesMapeadas()
 {
-    QFile mapas(QStringLiteral("/proc/self/maps"));
-    if (!mapas.open(QIODevice::ReadOnly))
-        return {};
-    QStringList r;
-    for (const QByteArray &linha : mapas.readAll().split('\n')) {
-        const int barra = linha.lastIndexOf('/');
-        if (barra >= 0 && (linha.endsWith(".ttf") || linha.endsWith(".otf") || linha.endsWith(".pfb")))
-            r << QString::fromLocal8Bit(linha.mid(barra + 1));
-    }
-    r.removeDuplicates();
-    return r;
+    return ArquivosMapeados([](const QByteArray &linha) {
+        return linha.endsWith(".ttf") || linha.endsWith(".otf") || linha.endsWith(".pfb");
+    });
 }
 
 // What the process holds at the first paint of the login window, which then ends the run.
