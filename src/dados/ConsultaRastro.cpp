@@ -168,16 +168,15 @@ QString TDM::PlanoConsultaRastro(const FiltroRastro &filtro, int limite)
 
 QStringList NomesUsuarios()
 {
-    if (!DM)
-        throw Erro(QStringLiteral("Sem conexão com o banco de dados."));
-    DM->OpenSQL(DM->SQL_Tmp, QStringLiteral("select distinct %1 from usuarios").arg(ColunaTexto(QStringLiteral("NOME"), 30)));
+    TDM &dm = DMConectado();
+    dm.OpenSQL(dm.SQL_Tmp, QStringLiteral("select distinct %1 from usuarios").arg(ColunaTexto(QStringLiteral("NOME"), 30)));
     QStringList nomes;
-    while (DM->SQL_Tmp.next()) {
-        const QString nome = DM->SQL_Tmp.value(0).toString().trimmed();
+    while (dm.SQL_Tmp.next()) {
+        const QString nome = dm.SQL_Tmp.value(0).toString().trimmed();
         if (!nome.isEmpty())
             nomes << nome;
     }
-    DM->SQL_Tmp.finish();
+    dm.SQL_Tmp.finish();
     nomes.sort(Qt::CaseInsensitive);
     return nomes;
 }

@@ -15,6 +15,11 @@ TDM *DM = nullptr;
 
 namespace {
 
+QString TextoSemConexao()
+{
+    return QStringLiteral("Sem conexão com o banco de dados.");
+}
+
 int g_conexoes = 0;
 
 // The wait cursor while a statement runs (only where there is a GUI).
@@ -66,6 +71,13 @@ bool EmWin1252(char32_t c)
 
 }  // namespace
 
+TDM &DMConectado()
+{
+    if (!DM)
+        throw Erro(TextoSemConexao());
+    return *DM;
+}
+
 QString CaractereForaWin1252(const QString &texto)
 {
     for (char32_t c : texto.toUcs4()) {
@@ -90,7 +102,7 @@ QString TextoErroBanco(const QString &textoBanco, const QVariantList &valores, b
     const QString conselho = podeRepetir ? QStringLiteral(" Troque-o e tente de novo.") : QString();
     // Qt gives no text for a statement on a closed connection.
     if (textoBanco.trimmed().isEmpty())
-        return QStringLiteral("Sem conexão com o banco de dados.");
+        return TextoSemConexao();
     // The server refuses a text it cannot convert to the database's WIN1252 with a message
     // about transliteration, which says nothing to the clerk.
     if (!textoBanco.contains(QLatin1String("transliterat"), Qt::CaseInsensitive))

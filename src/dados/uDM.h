@@ -119,6 +119,10 @@ QString ColunaTexto(const QString &coluna, int largura = 255);
 // The program's data module, created at start-up by the connection steps; null until then.
 extern TDM *DM;
 
+// The data module of the run, for a step that needs the database; throws Erro "Sem conexão com
+// o banco de dados." when the start-up has not connected.
+TDM &DMConectado();
+
 // The text the clerk sees for a database error: the database's own text, except for a character
 // that the database's Windows-1252 cannot hold, which gets a plain explanation naming it (with
 // "try again" advice only when `podeRepetir`).

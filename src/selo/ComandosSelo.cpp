@@ -290,13 +290,12 @@ bool RegistraAto(JanelaSelo &janela, const QString &SeloAtual)
     qint32 registro = 0;
     try {
         // The data module exists for the whole run once the start-up has connected.
-        if (!DM)
-            throw Erro(QStringLiteral("Sem conexão com o banco de dados."));
+        TDM &dm = DMConectado();
         const QString termo = janela.textoTermo().trimmed();
         bool numerico = false;
         const qint64 termoNumero = termo.toLongLong(&numerico);
         // One transaction: the record number is drawn inside the insert and the commit checked.
-        registro = DM->InsereRastro({numero, aleatorio, UsuarioLogado, QVariant(ato), cobranca,
+        registro = dm.InsereRastro({numero, aleatorio, UsuarioLogado, QVariant(ato), cobranca,
                                      janela.textoLivro().trimmed(), janela.textoFolha().trimmed(),
                                      numerico ? QVariant(termoNumero) : QVariant(termo)});
     } catch (const std::exception &erro) {

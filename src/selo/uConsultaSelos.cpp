@@ -180,9 +180,7 @@ FiltroRastro TFrmConsultaSelos::Filtro() const
 void TFrmConsultaSelos::BtnBuscaClick()
 {
     try {
-        if (!DM)
-            throw Erro(QStringLiteral("Sem conexão com o banco de dados."));
-        Preenche(DM->ConsultaRastro(Filtro(), Limite));
+        Preenche(DMConectado().ConsultaRastro(Filtro(), Limite));
     } catch (const Erro &e) {
         Preenche({});
         lblResultado->clear();
