@@ -149,6 +149,8 @@ TFrmCadUsu::TFrmCadUsu(QWidget *parent) : QDialog(parent)
     connect(BtnFechar, &QPushButton::clicked, this, &TFrmCadUsu::BtnFecharClick);
 
     MostraEdicao(false);
+    if (DM)
+        Executa([] { DM->AbreUsuarios(); });
     AtualizaLista();
 }
 

@@ -137,8 +137,6 @@ TDM::TDM(QObject *parent) : QObject(parent)
         if (!m_db.isValid())
             throw Erro(QStringLiteral("O driver QIBASE do Qt (Firebird) não está instalado."));
         Conecta();
-        OpenSQL(SQL_Usuarios, QStringLiteral("select ID, %1, %2 from usuarios")
-                                  .arg(ColunaTexto(QStringLiteral("NOME")), ColunaTexto(QStringLiteral("LOGIN"))));
     } catch (...) {
         Desconecta();
         m_db = QSqlDatabase();
@@ -285,6 +283,20 @@ void TDM::OpenSQL(QSqlQuery &query, const QString &sql, const QVariantList &valo
         Reconecta();  // raises the connection's own error when the server is still away
         AbreConsulta(query, sql, valores);
     }
+}
+
+void TDM::AbreUsuarios()
+{
+    // Read when the user registry first needs it rather than at start-up: the login window, the
+    // first thing the clerk sees, does not show the list.
+    if (SQL_Usuarios.isActive())
+        return;
+    if (!m_ultimo[2].sql.isEmpty()) {
+        Reabre(SQL_Usuarios);  // closed by a reconnection: the last search again
+        return;
+    }
+    OpenSQL(SQL_Usuarios, QStringLiteral("select ID, %1, %2 from usuarios")
+                              .arg(ColunaTexto(QStringLiteral("NOME")), ColunaTexto(QStringLiteral("LOGIN"))));
 }
 
 void TDM::Reabre(QSqlQuery &query)

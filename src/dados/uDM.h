@@ -30,8 +30,8 @@ struct ResultadoConsulta;
 class TDM : public QObject {
     Q_OBJECT
 public:
-    // Builds the parameter list, runs DBBeforeConnect, opens the connection and opens SQL_Usuarios
-    // with "select * from usuarios". Raises Erro with the database's text on failure.
+    // Builds the parameter list, runs DBBeforeConnect and opens the connection. Raises Erro with
+    // the database's text on failure.
     explicit TDM(QObject *parent = nullptr);
     ~TDM() override;
 
@@ -54,6 +54,10 @@ public:
     // fetches every row; the read's transaction has ended when it returns (the rows stay in the
     // query). Raises Erro on any failure; the query is then closed.
     void OpenSQL(QSqlQuery &query, const QString &sql, const QVariantList &valores = {});
+    // SQL_Usuarios for the user registry: every row (ID, NOME and LOGIN; the passwords stay
+    // unread) the first time, opened again with its last statement after a reconnection
+    // closed it; an open list is left as it is, with the rows of its last search. Raises Erro.
+    void AbreUsuarios();
     // Closes the query and opens it again with the statement and values of its last OpenSQL.
     void Reabre(QSqlQuery &query);
     // Runs a statement that changes data in a transaction of its own and commits it, checked.

@@ -161,6 +161,7 @@ private slots:
         QComboBox cb;
         CarregaAtos(&cb);
         QCOMPARE(cb.itemText(1), QStringLiteral("Procuração"));
+        DM->AbreUsuarios();
         QVERIFY(DM->SQL_Usuarios.first());
         QCOMPARE(DM->SQL_Usuarios.value(QStringLiteral("NOME")).toString(), QStringLiteral("João Conceição"));
 

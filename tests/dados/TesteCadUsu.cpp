@@ -447,6 +447,31 @@ private slots:
         QCOMPARE(Lista(*g), QStringList({QStringLiteral("Ana|ANA"), QStringLiteral("Joana|JO")}));
     }
 
+    // The data module reads the list only when the registry first needs it (as after start-up):
+    // the registry reads it as it opens; without a connection it says so and opens empty.
+    void primeiraAberturaLeALista()
+    {
+        NovoUsuario(QStringLiteral("Bia"), QStringLiteral("BIA"), QStringLiteral("X"));
+        delete DM;
+        DM = new TDM();
+        {
+            auto f = Abre();
+            QStringList lista = Lista(*f);
+            lista.sort();
+            QCOMPARE(lista, QStringList({QStringLiteral("Administrador|ADMIN"), QStringLiteral("Bia|BIA")}));
+            QVERIFY(CaixaMensagemTeste::Registros().isEmpty());
+        }
+        delete DM;
+        DM = new TDM();
+        DM->Desconecta();
+        auto f = Abre();
+        QVERIFY(Lista(*f).isEmpty());
+        const auto caixas = CaixaMensagemTeste::Registros();
+        QCOMPARE(caixas.size(), 1);
+        QCOMPARE(caixas[0].texto, QStringLiteral("Sem conexão com o banco de dados."));
+        QCOMPARE(caixas[0].icone, QMessageBox::Critical);
+    }
+
     void enterNaBusca()
     {
         auto f = Abre();

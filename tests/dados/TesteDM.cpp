@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -92,18 +93,41 @@ private slots:
         DispMsgTeste::Desativa();
     }
 
-    void criacaoConectaEAbreUsuarios()
+    void criacaoConecta()
     {
         TDM dm;
         QVERIFY(dm.Conectado());
-        QVERIFY(dm.SQL_Usuarios.isActive());
-        QVERIFY(dm.SQL_Usuarios.next());
-        QCOMPARE(dm.SQL_Usuarios.value(QStringLiteral("LOGIN")).toString(), QStringLiteral("ADMIN"));
+        // The user list waits for the registry: nothing but the login runs before the first window.
+        QVERIFY(!dm.SQL_Usuarios.isActive());
         // The design-time parameters, with the account read from the (empty) settings.
         QCOMPARE(dm.Params, QStringList({QStringLiteral("User_Name="), QStringLiteral("Password="),
                                          QStringLiteral("Database=") + m_banco, QStringLiteral("DriverID=IB"),
                                          QStringLiteral("CharacterSet=WIN1252"),
                                          QStringLiteral("VendorLib=libfbclient.so.2")}));
+    }
+
+    // The registry's list: read at its first use; a search stays until the next one, and a
+    // reconnection, which closes every query, brings that search back at the next use.
+    void abreUsuarios()
+    {
+        TDM dm;
+        dm.AbreUsuarios();
+        QVERIFY(dm.SQL_Usuarios.isActive());
+        QVERIFY(dm.SQL_Usuarios.next());
+        QCOMPARE(dm.SQL_Usuarios.value(QStringLiteral("LOGIN")).toString(), QStringLiteral("ADMIN"));
+        QVERIFY(!dm.SQL_Usuarios.record().contains(QStringLiteral("SENHA")));
+
+        dm.OpenSQL(dm.SQL_Usuarios, QStringLiteral("select nome, login from usuarios where login = ?"), {QStringLiteral("NINGUEM")});
+        dm.AbreUsuarios();
+        QVERIFY(dm.SQL_Usuarios.isActive());
+        QVERIFY(!dm.SQL_Usuarios.first());
+
+        dm.Conecta();
+        QVERIFY(!dm.SQL_Usuarios.isActive());
+        dm.AbreUsuarios();
+        QVERIFY(dm.SQL_Usuarios.isActive());
+        QVERIFY(!dm.SQL_Usuarios.first());
+        QCOMPARE(dm.SQL_Usuarios.record().count(), 2);
     }
 
     void contaVemDaConfiguracao()
@@ -343,7 +367,7 @@ private slots:
     void leiturasNaoDeixamTransacaoAberta()
     {
         DM = new TDM();
-        QVERIFY(DM->SQL_Usuarios.isActive());
+        DM->AbreUsuarios();
         QComboBox cb;
         CarregaAtos(&cb);
         DM->NextGenerator(QStringLiteral("GEN_RASTRO_ID"));
