@@ -2,6 +2,7 @@
 // stock, login, the seal commands through the clipboard and the printer, themes, settings at
 // close, logout, and the early ends that write nothing.
 #include "apoio/BancoTeste.h"
+#include "apoio/EstacaoTeste.h"
 #include "apoio/RespondeModal.h"
 #include "apoio/ServicoTeste.h"
 #include "app/Aplicacao.h"
@@ -31,7 +32,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStyleOptionFrame>
@@ -54,15 +54,7 @@ private:
     std::unique_ptr<TMainFrm> m_janela;
     int m_lote = 0;
 
-    int roda(const QStringList &args, QString *saida = nullptr)
-    {
-        QProcess p;
-        p.start(QStringLiteral(NERIX_FERRAMENTA), args);
-        p.waitForFinished(60000);
-        if (saida)
-            *saida = QString::fromUtf8(p.readAllStandardOutput());
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
+    static int roda(const QStringList &args, QString *saida = nullptr) { return EstacaoTeste::RodaFerramenta(args, saida); }
 
     QStringList linhaEstoque(const QString &numero)
     {
@@ -172,14 +164,11 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_banco = BancoTeste::Cria();
         QVERIFY2(!m_banco.isEmpty(), qPrintable(BancoTeste::UltimoErro()));
-        const QString programa = m_dir.path() + QStringLiteral("/KYV/Tavolin");
-        const QString dlls = m_dir.path() + QStringLiteral("/KYV/DLLs");
-        QVERIFY(QDir().mkpath(programa));
-        QVERIFY(QDir().mkpath(dlls));
-        QVERIFY(QFile::copy(QStringLiteral(NERIX_BIBLIOTECA), dlls + QStringLiteral("/libNerixGeral.so")));
-        m_iniEstoque = dlls + QStringLiteral("/NerixGeral.ini");
-        DefinePastaPrograma(programa);
-        m_ini = programa + QStringLiteral("/Tavolin.ini");
+        const EstacaoTeste::Pastas estacao = EstacaoTeste::Cria(m_dir.path());
+        QVERIFY(estacao.valida());
+        m_iniEstoque = estacao.iniEstoque;
+        DefinePastaPrograma(estacao.programa);
+        m_ini = estacao.programa + QStringLiteral("/Tavolin.ini");
         DefineArquivoConfiguracao(m_ini);
         DispMsgTeste::Ativa();
         CaixaMensagemTeste::Ativa();

@@ -7,14 +7,15 @@
 // PNG of a known format (no image plug-in probed), and the first window's texts take their faces
 // from one family.
 #include "apoio/BancoTeste.h"
+#include "apoio/EstacaoTeste.h"
 #include "app/Aplicacao.h"
 #include "atualizacao/uCheckNewVersion.h"
 #include "config/Configuracao.h"
+#include "dados/uDM.h"
 #include "estoque/uCarregaDLL.h"
 #include "ui/CaixaMensagem.h"
 #include "ui/uDispMsg.h"
 
-#include <QDir>
 #include <QFile>
 #include <QMetaObject>
 #include <QTemporaryDir>
@@ -60,6 +61,8 @@ public:
     QStringList bibliotecas;
     QStringList fontes;
     QStringList janelas;
+    bool conectado = false;
+    bool listaUsuarios = true;  // the registry's user list read
 
     NaPrimeiraPintura() { qApp->installEventFilter(this); }
 
@@ -73,6 +76,8 @@ protected:
             fontes = FontesMapeadas();
             for (QWidget *w : QApplication::topLevelWidgets())
                 janelas << QString::fromLatin1(w->metaObject()->className());
+            conectado = DM && DM->Conectado();
+            listaUsuarios = DM && DM->SQL_Usuarios.isActive();
             QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         }
         return false;
@@ -90,11 +95,9 @@ private slots:
         QVERIFY(m_dir.isValid());
         const QString banco = BancoTeste::Cria();
         QVERIFY2(!banco.isEmpty(), qPrintable(BancoTeste::UltimoErro()));
-        const QString programa = m_dir.path() + QStringLiteral("/KYV/Tavolin");
-        const QString dlls = m_dir.path() + QStringLiteral("/KYV/DLLs");
-        QVERIFY(QDir().mkpath(programa));
-        QVERIFY(QDir().mkpath(dlls));
-        QVERIFY(QFile::copy(QStringLiteral(NERIX_BIBLIOTECA), dlls + QStringLiteral("/libNerixGeral.so")));
+        const EstacaoTeste::Pastas estacao = EstacaoTeste::Cria(m_dir.path());
+        QVERIFY(estacao.valida());
+        const QString programa = estacao.programa;
         DefinePastaPrograma(programa);
         DefineArquivoConfiguracao(programa + QStringLiteral("/Tavolin.ini"));
         QFile ini(programa + QStringLiteral("/Tavolin.ini"));
@@ -118,6 +121,9 @@ private slots:
         ExecutaPrograma(*static_cast<TAplicacao *>(qApp));
         QVERIFY2(vigia.pintou, "the program ended before its login window was painted");
         QVERIFY2(!vigia.janelas.contains(QStringLiteral("TFrmImpr")), qPrintable(vigia.janelas.join(u' ')));
+        // Connected, but the user registry's list is left for the registry.
+        QVERIFY(vigia.conectado);
+        QVERIFY(!vigia.listaUsuarios);
         for (const QString &biblioteca : vigia.bibliotecas) {
             QVERIFY2(!biblioteca.startsWith(QLatin1String("libcups.so")), qPrintable(biblioteca));
             QVERIFY2(!biblioteca.startsWith(QLatin1String("libsmbclient.so")), qPrintable(biblioteca));

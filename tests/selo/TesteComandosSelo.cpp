@@ -2,6 +2,7 @@
 // fresh embedded database, the stand-in stock library loaded from a temporary workstation, and
 // the questions answered through the message dialog's seam.
 #include "apoio/BancoTeste.h"
+#include "apoio/EstacaoTeste.h"
 #include "apoio/RastroTeste.h"
 #include "apoio/RespondeModal.h"
 #include "dados/uDM.h"
@@ -19,11 +20,9 @@
 #include "ui/uDispMsg.h"
 
 #include <QClipboard>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QSqlQuery>
@@ -105,17 +104,7 @@ private:
     QString m_ini;
     int m_lote = 0;
 
-    static QString Ferramenta() { return QStringLiteral(NERIX_FERRAMENTA); }
-
-    int roda(const QStringList &args, QString *saida = nullptr)
-    {
-        QProcess p;
-        p.start(Ferramenta(), args);
-        p.waitForFinished(60000);
-        if (saida)
-            *saida = QString::fromUtf8(p.readAllStandardOutput());
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
+    static int roda(const QStringList &args, QString *saida = nullptr) { return EstacaoTeste::RodaFerramenta(args, saida); }
 
     // The stock's line of a seal: number, code, state, then the state's data.
     QStringList linhaEstoque(const QString &numero)
@@ -238,14 +227,11 @@ private slots:
         QVERIFY(m_dir.isValid());
         QVERIFY2(BancoTeste::Conecta(), qPrintable(BancoTeste::UltimoErro()));
         // A workstation: the program in KYV/Tavolin, the library in KYV/DLLs.
-        const QString programa = m_dir.path() + QStringLiteral("/KYV/Tavolin");
-        const QString dlls = m_dir.path() + QStringLiteral("/KYV/DLLs");
-        QVERIFY(QDir().mkpath(programa));
-        QVERIFY(QDir().mkpath(dlls));
-        QVERIFY(QFile::copy(QStringLiteral(NERIX_BIBLIOTECA), dlls + QStringLiteral("/libNerixGeral.so")));
-        m_ini = dlls + QStringLiteral("/NerixGeral.ini");
+        const EstacaoTeste::Pastas estacao = EstacaoTeste::Cria(m_dir.path());
+        QVERIFY(estacao.valida());
+        m_ini = estacao.iniEstoque;
         carregaLote(1);
-        DefinePastaPrograma(programa);
+        DefinePastaPrograma(estacao.programa);
         carregaBiblioteca();
         QVERIFY(BibliotecaSelosCarregada());
         UsuarioLogado = QStringLiteral("ESCREVENTE");

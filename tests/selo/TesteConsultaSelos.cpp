@@ -4,6 +4,7 @@
 // RASTRO row and leaves the stock as it was; a "no" at its question does nothing; each reuse
 // writes its log line.
 #include "apoio/BancoTeste.h"
+#include "apoio/EstacaoTeste.h"
 #include "apoio/RespondeModal.h"
 #include "apoio/ServicoTeste.h"
 #include "config/Configuracao.h"
@@ -27,7 +28,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -87,10 +87,9 @@ private:
 
     QString estoque()
     {
-        QProcess p;
-        p.start(QStringLiteral(NERIX_FERRAMENTA), {QStringLiteral("--ini"), m_ini, QStringLiteral("lista")});
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput());
+        QString saida;
+        EstacaoTeste::RodaFerramenta({QStringLiteral("--ini"), m_ini, QStringLiteral("lista")}, &saida);
+        return saida;
     }
 
     int linhasRastro()
@@ -147,18 +146,13 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         QVERIFY2(BancoTeste::Conecta(), qPrintable(BancoTeste::UltimoErro()));
-        const QString programa = m_dir.path() + QStringLiteral("/KYV/Tavolin");
-        const QString dlls = m_dir.path() + QStringLiteral("/KYV/DLLs");
-        QVERIFY(QDir().mkpath(programa));
-        QVERIFY(QDir().mkpath(dlls));
-        QVERIFY(QFile::copy(QStringLiteral(NERIX_BIBLIOTECA), dlls + QStringLiteral("/libNerixGeral.so")));
-        m_ini = dlls + QStringLiteral("/NerixGeral.ini");
-        QProcess p;
-        p.start(QStringLiteral(NERIX_FERRAMENTA), {QStringLiteral("--ini"), m_ini, QStringLiteral("carrega"),
-                                                   QStringLiteral("XBCD00001-XBCD00005")});
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 0);
-        DefinePastaPrograma(programa);
+        const EstacaoTeste::Pastas estacao = EstacaoTeste::Cria(m_dir.path());
+        QVERIFY(estacao.valida());
+        m_ini = estacao.iniEstoque;
+        QCOMPARE(EstacaoTeste::RodaFerramenta({QStringLiteral("--ini"), m_ini, QStringLiteral("carrega"),
+                                               QStringLiteral("XBCD00001-XBCD00005")}),
+                 0);
+        DefinePastaPrograma(estacao.programa);
         CarregaDLLSelos(7, QString());
         QVERIFY(BibliotecaSelosCarregada());
         UsuarioLogado = QStringLiteral("JOÃO");
