@@ -288,13 +288,10 @@ void TDM::OpenSQL(QSqlQuery &query, const QString &sql, const QVariantList &valo
 void TDM::AbreUsuarios()
 {
     // Read when the user registry first needs it rather than at start-up: the login window, the
-    // first thing the clerk sees, does not show the list.
+    // first thing the clerk sees, does not show the list. A search that failed closed the list,
+    // and would fail again: a closed list is read whole.
     if (SQL_Usuarios.isActive())
         return;
-    if (!m_ultimo[2].sql.isEmpty()) {
-        Reabre(SQL_Usuarios);  // closed by a reconnection: the last search again
-        return;
-    }
     OpenSQL(SQL_Usuarios, QStringLiteral("select ID, %1, %2 from usuarios")
                               .arg(ColunaTexto(QStringLiteral("NOME")), ColunaTexto(QStringLiteral("LOGIN"))));
 }

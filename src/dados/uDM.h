@@ -54,9 +54,9 @@ public:
     // fetches every row; the read's transaction has ended when it returns (the rows stay in the
     // query). Raises Erro on any failure; the query is then closed.
     void OpenSQL(QSqlQuery &query, const QString &sql, const QVariantList &valores = {});
-    // SQL_Usuarios for the user registry: every row (ID, NOME and LOGIN; the passwords stay
-    // unread) the first time, opened again with its last statement after a reconnection
-    // closed it; an open list is left as it is, with the rows of its last search. Raises Erro.
+    // SQL_Usuarios for the user registry: an open list is left as it is, with the rows of its
+    // last search; a list not open (not read yet, or closed by a reconnection or a failed search)
+    // is read whole (ID, NOME and LOGIN; the passwords stay unread). Raises Erro.
     void AbreUsuarios();
     // Closes the query and opens it again with the statement and values of its last OpenSQL.
     void Reabre(QSqlQuery &query);

@@ -426,6 +426,14 @@ private slots:
         QCOMPARE(caixas.size(), 1);
         QCOMPARE(caixas[0].texto, Win1252(QStringLiteral("中")));
         QCOMPARE(Lista(*f), QStringList{QStringLiteral("Administrador|ADMIN")});
+        // The next window does not run the refused search again: it lists every user.
+        f.reset();
+        NovoUsuario(QStringLiteral("Bia"), QStringLiteral("BIA"), QStringLiteral("X"));
+        auto g = Abre();
+        QStringList lista = Lista(*g);
+        lista.sort();
+        QCOMPARE(lista, QStringList({QStringLiteral("Administrador|ADMIN"), QStringLiteral("Bia|BIA")}));
+        QCOMPARE(CaixaMensagemTeste::Registros().size(), 1);
     }
 
     void buscaFicaParaAProximaJanela()

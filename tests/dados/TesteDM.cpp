@@ -106,8 +106,8 @@ private slots:
                                          QStringLiteral("VendorLib=libfbclient.so.2")}));
     }
 
-    // The registry's list: read at its first use; a search stays until the next one, and a
-    // reconnection, which closes every query, brings that search back at the next use.
+    // The registry's list: read at its first use; a search stays until the next one; a list that a
+    // reconnection or a failed search closed is read whole again.
     void abreUsuarios()
     {
         TDM dm;
@@ -122,12 +122,20 @@ private slots:
         QVERIFY(dm.SQL_Usuarios.isActive());
         QVERIFY(!dm.SQL_Usuarios.first());
 
+        const auto inteira = [&dm] {
+            dm.AbreUsuarios();
+            QVERIFY(dm.SQL_Usuarios.isActive());
+            QVERIFY(dm.SQL_Usuarios.first());
+            QCOMPARE(dm.SQL_Usuarios.value(QStringLiteral("LOGIN")).toString(), QStringLiteral("ADMIN"));
+            QCOMPARE(dm.SQL_Usuarios.record().count(), 3);
+        };
         dm.Conecta();
         QVERIFY(!dm.SQL_Usuarios.isActive());
-        dm.AbreUsuarios();
-        QVERIFY(dm.SQL_Usuarios.isActive());
-        QVERIFY(!dm.SQL_Usuarios.first());
-        QCOMPARE(dm.SQL_Usuarios.record().count(), 2);
+        inteira();
+
+        QVERIFY_THROWS_EXCEPTION(Erro, dm.OpenSQL(dm.SQL_Usuarios, QStringLiteral("select nada from usuarios")));
+        QVERIFY(!dm.SQL_Usuarios.isActive());
+        inteira();
     }
 
     void contaVemDaConfiguracao()
