@@ -8,12 +8,10 @@ namespace EstacaoTeste {
 
 Pastas Cria(const QString &raiz)
 {
-    Pastas p;
-    p.programa = raiz + QStringLiteral("/KYV/Tavolin");
-    p.dlls = raiz + QStringLiteral("/KYV/DLLs");
-    p.iniEstoque = p.dlls + QStringLiteral("/NerixGeral.ini");
-    if (!QDir().mkpath(p.programa) || !QDir().mkpath(p.dlls)
-        || !QFile::copy(QStringLiteral(NERIX_BIBLIOTECA), p.dlls + QStringLiteral("/libNerixGeral.so")))
+    const QString dlls = raiz + QStringLiteral("/KYV/DLLs");
+    Pastas p{raiz + QStringLiteral("/KYV/Tavolin"), dlls + QStringLiteral("/NerixGeral.ini")};
+    if (!QDir().mkpath(p.programa) || !QDir().mkpath(dlls)
+        || !QFile::copy(QStringLiteral(NERIX_BIBLIOTECA), dlls + QStringLiteral("/libNerixGeral.so")))
         return Pastas();
     return p;
 }

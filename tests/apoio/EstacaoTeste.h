@@ -14,8 +14,7 @@ namespace EstacaoTeste {
 
 struct Pastas {
     QString programa;    // <raiz>/KYV/Tavolin
-    QString dlls;        // <raiz>/KYV/DLLs, holding libNerixGeral.so
-    QString iniEstoque;  // <raiz>/KYV/DLLs/NerixGeral.ini (written by the tool's first load)
+    QString iniEstoque;  // <raiz>/KYV/DLLs/NerixGeral.ini, beside the library (written by the tool's first load)
     bool valida() const { return !programa.isEmpty(); }
 };
 

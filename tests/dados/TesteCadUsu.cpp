@@ -75,6 +75,14 @@ private:
         return l;
     }
 
+    // The same, sorted: the whole list is read without an order.
+    static QStringList ListaOrdenada(TFrmCadUsu &f)
+    {
+        QStringList l = Lista(f);
+        l.sort();
+        return l;
+    }
+
     static void SelecionaNome(TFrmCadUsu &f, const QString &nome)
     {
         const QAbstractItemModel *m = f.Grade->model();
@@ -430,9 +438,7 @@ private slots:
         f.reset();
         NovoUsuario(QStringLiteral("Bia"), QStringLiteral("BIA"), QStringLiteral("X"));
         auto g = Abre();
-        QStringList lista = Lista(*g);
-        lista.sort();
-        QCOMPARE(lista, QStringList({QStringLiteral("Administrador|ADMIN"), QStringLiteral("Bia|BIA")}));
+        QCOMPARE(ListaOrdenada(*g), QStringList({QStringLiteral("Administrador|ADMIN"), QStringLiteral("Bia|BIA")}));
         QCOMPARE(CaixaMensagemTeste::Registros().size(), 1);
     }
 
@@ -464,9 +470,7 @@ private slots:
         DM = new TDM();
         {
             auto f = Abre();
-            QStringList lista = Lista(*f);
-            lista.sort();
-            QCOMPARE(lista, QStringList({QStringLiteral("Administrador|ADMIN"), QStringLiteral("Bia|BIA")}));
+            QCOMPARE(ListaOrdenada(*f), QStringList({QStringLiteral("Administrador|ADMIN"), QStringLiteral("Bia|BIA")}));
             QVERIFY(CaixaMensagemTeste::Registros().isEmpty());
         }
         delete DM;
