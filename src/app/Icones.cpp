@@ -27,11 +27,16 @@ QIcon Icone(const char *nome)
 
 QIcon IconePrograma()
 {
+    return QIcon(MotorDoDesenho(QStringLiteral("tavolin")));
+}
+
+QIconEngine *MotorDoDesenho(const QString &desenho)
+{
     QList<MotorIconePng::Arquivo> arquivos;
     for (const Png &p : Todos)
-        if (QLatin1String(p.svg) == QLatin1String("tavolin"))
+        if (QLatin1String(p.svg) == desenho)
             arquivos.append({Arquivo(p.png), QSize(p.lado, p.lado)});
-    return QIcon(new MotorIconePng(arquivos));
+    return new MotorIconePng(arquivos);
 }
 
 }  // namespace Icones

@@ -3,10 +3,11 @@
 // rendered at the sizes the windows show them (and twice that for high-density screens), read
 // when first drawn: an SVG icon brings the SVG renderer and its icon engine into the start-up.
 // tavolin-icones renders them again after an SVG changes (scripts/icones.sh); a test checks that
-// each PNG still matches its SVG. The themes' arrows stay SVG files (a style sheet takes a
-// picture by file name, and Qt loads every image plug-in installed to learn a PNG file's format,
-// while an SVG file goes straight to the SVG icon engine).
+// each PNG still matches its SVG. The themes name theirs as `url(:/tema/<drawing>.icone)`
+// (FabricaIcones.cpp).
 #include <QIcon>
+
+class QIconEngine;
 
 namespace Icones {
 
@@ -31,6 +32,11 @@ inline constexpr Png Todos[] = {
     // installed SVG drawing).
     {"tavolin", "tavolin-16", 16},    {"tavolin", "tavolin-24", 24},   {"tavolin", "tavolin-32", 32},
     {"tavolin", "tavolin-48", 48},    {"tavolin", "tavolin-64", 64},
+    // The themes' arrows: drop-down lists (9 px) and spin boxes (7 px).
+    {"seta-baixo", "seta-baixo-7", 7}, {"seta-baixo", "seta-baixo-9", 9},
+    {"seta-baixo", "seta-baixo-14", 14}, {"seta-baixo", "seta-baixo-18", 18},
+    {"seta-cima", "seta-cima-7", 7},   {"seta-cima", "seta-cima-9", 9},
+    {"seta-cima", "seta-cima-14", 14}, {"seta-cima", "seta-cima-18", 18},
 };
 
 // A button's picture: <nome>.png, and <nome>@2x.png for screens of high density. The files are
@@ -38,5 +44,8 @@ inline constexpr Png Todos[] = {
 QIcon Icone(const char *nome);
 // The program's icon at every size it is kept in.
 QIcon IconePrograma();
+// An engine holding every PNG rendered from the drawing <desenho>.svg (none, a null icon, for a
+// name not drawn).
+QIconEngine *MotorDoDesenho(const QString &desenho);
 
 }  // namespace Icones

@@ -4,6 +4,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QtPlugin>
+
+// The themes' pictures (`url(:/tema/<drawing>.icone)`), answered by FabricaIcones.cpp.
+Q_IMPORT_PLUGIN(FabricaIconesTema)
+Q_IMPORT_PLUGIN(LeitorIconesTema)
 
 // The resources live in a static library: they are registered by hand before first use.
 static void RegistraRecursos()

@@ -3,9 +3,10 @@
 // client library (with the dozens of libraries it brings) is loaded; the first print and the first
 // network walk load them. Nor are the self-update's download and unpacking libraries (libcurl,
 // libarchive) or Qt Network loaded: the version check starts only after the clerk has logged in,
-// so a start whose login is never completed never loads them at all. The pictures are read as
-// PNG of a known format (no image plug-in probed), and the first window's texts take their faces
-// from one family.
+// so a start whose login is never completed never loads them at all, and the password hashing
+// library waits for the first login too. The pictures, the themes' arrows among them, are read as
+// PNG of a known format (no image plug-in probed, no SVG plug-in), and the first window's texts
+// take their faces from one family.
 #include "apoio/BancoTeste.h"
 #include "apoio/EstacaoTeste.h"
 #include "app/Aplicacao.h"
@@ -93,7 +94,11 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        const QString banco = BancoTeste::Cria();
+        // No first user: creating one would hash its password in this process and load the
+        // hashing library before the program starts.
+        BancoTeste::Usuario nenhum;
+        nenhum.login.clear();
+        const QString banco = BancoTeste::Cria(nenhum);
         QVERIFY2(!banco.isEmpty(), qPrintable(BancoTeste::UltimoErro()));
         const EstacaoTeste::Pastas estacao = EstacaoTeste::Cria(m_dir.path());
         QVERIFY(estacao.valida());
@@ -135,6 +140,11 @@ private slots:
             QVERIFY2(!biblioteca.startsWith(QLatin1String("libqjpeg.so")), qPrintable(biblioteca));
             QVERIFY2(!biblioteca.startsWith(QLatin1String("libqgif.so")), qPrintable(biblioteca));
             QVERIFY2(!biblioteca.startsWith(QLatin1String("libqico.so")), qPrintable(biblioteca));
+            // The themes' arrows come from the program's own pictures, not from the SVG plug-ins.
+            QVERIFY2(!biblioteca.startsWith(QLatin1String("libqsvg.so")), qPrintable(biblioteca));
+            QVERIFY2(!biblioteca.startsWith(QLatin1String("libqsvgicon.so")), qPrintable(biblioteca));
+            // The password hashing library waits for the first login.
+            QVERIFY2(!biblioteca.startsWith(QLatin1String("libsodium.so")), qPrintable(biblioteca));
         }
         // One family: the file names of its faces share the part before the style ("LiberationSans-
         // Regular.ttf", "LiberationSans-Bold.ttf").

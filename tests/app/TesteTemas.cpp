@@ -6,6 +6,7 @@
 #include "app/uMain.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QHash>
 #include <QImage>
@@ -13,9 +14,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -99,6 +102,38 @@ QColor CorDeFundo(const QImage &imagem, const QRect &area)
         }
     }
     return QColor::fromRgb(melhor);
+}
+
+// The rows of the rectangle holding the arrows' grey (#7a7a7a), each with its count of such pixels
+// (only the rows from the first to the last that hold any).
+QList<int> LinhasDaSeta(const QImage &imagem, const QRect &area)
+{
+    QList<int> linhas;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int n = 0;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = imagem.pixelColor(x, y);
+            if (qAbs(c.red() - 0x7a) <= 6 && qAbs(c.green() - 0x7a) <= 6 && qAbs(c.blue() - 0x7a) <= 6)
+                ++n;
+        }
+        if (n > 0 || !linhas.isEmpty())
+            linhas.append(n);
+    }
+    while (!linhas.isEmpty() && linhas.last() == 0)
+        linhas.removeLast();
+    return linhas;
+}
+
+// True when the rows describe a triangle pointing down: its first row wider than its last.
+bool ApontaParaBaixo(const QList<int> &linhas)
+{
+    return linhas.size() >= 2 && linhas.first() > linhas.last();
+}
+
+// The same, pointing up.
+bool ApontaParaCima(const QList<int> &linhas)
+{
+    return linhas.size() >= 2 && linhas.first() < linhas.last();
 }
 
 QStringList Aspectos()
@@ -228,6 +263,52 @@ private slots:
             const double c = Contraste(a, b);
             QVERIFY2(c >= 3.0, qPrintable(QStringLiteral("%1 chosen: %2 against %3 = %4").arg(escolhido->objectName(), a.name(), b.name()).arg(c, 0, 'f', 2)));
         }
+    }
+
+    // The themes' arrows (pictures named by the style sheets and made by the program's own icon
+    // factory) are drawn on drop-down lists and spin boxes, pointing the right way.
+    void setas_data()
+    {
+        QTest::addColumn<QString>("aspecto");
+        for (const QString &a : Temas::Disponiveis())
+            QTest::newRow(qPrintable(a)) << a;
+    }
+    void setas()
+    {
+        QFETCH(QString, aspecto);
+        QVERIFY(Temas::DefineTema(aspecto));
+        QWidget janela;
+        auto *lista = new QComboBox(&janela);
+        lista->addItems({QStringLiteral("Livro"), QStringLiteral("Certidão")});
+        lista->setGeometry(0, 0, 120, 22);
+        auto *numero = new QSpinBox(&janela);
+        numero->setRange(0, 10);
+        numero->setValue(5);
+        numero->setGeometry(0, 30, 60, 24);
+        janela.resize(130, 60);
+        const QImage imagem = janela.grab().toImage();
+
+        const QList<int> listaSeta = LinhasDaSeta(imagem, QRect(120 - 16, 0, 16, 22));
+        QVERIFY2(std::accumulate(listaSeta.cbegin(), listaSeta.cend(), 0) >= 8, qPrintable(aspecto));
+        QVERIFY(ApontaParaBaixo(listaSeta));
+        const QList<int> sobe = LinhasDaSeta(imagem, QRect(60 - 14, 30, 14, 12));
+        const QList<int> desce = LinhasDaSeta(imagem, QRect(60 - 14, 42, 14, 12));
+        QVERIFY2(std::accumulate(sobe.cbegin(), sobe.cend(), 0) >= 4, qPrintable(aspecto));
+        QVERIFY2(std::accumulate(desce.cbegin(), desce.cend(), 0) >= 4, qPrintable(aspecto));
+        QVERIFY(ApontaParaCima(sobe));
+        QVERIFY(ApontaParaBaixo(desce));
+    }
+
+    // The factory behind the style sheets' pictures: a drawing's PNG files, at the size asked; a
+    // name that is no drawing gives a null picture rather than a broken one.
+    void fabricaDeIcones()
+    {
+        const QIcon seta(QStringLiteral(":/tema/seta-baixo.icone"));
+        QVERIFY(!seta.isNull());
+        QCOMPARE(seta.pixmap(QSize(9, 9), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
+                 QImage(QStringLiteral(":/icones/seta-baixo-9.png")).convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(seta.pixmap(QSize(7, 7), 2.0).size(), QSize(14, 14));
+        QVERIFY(QIcon(QStringLiteral(":/tema/nenhum.icone")).isNull());
     }
 };
 
