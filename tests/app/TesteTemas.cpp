@@ -1,6 +1,7 @@
 // Every look keeps every text readable: a contrast of at least 4.5:1 between each text colour and
 // the colours it is drawn on, read from the looks' style sheets and from the main window as drawn;
-// and the chosen delivery mode stands out from the other one.
+// and the chosen delivery mode stands out from the other one. The themes' arrows are drawn, from
+// the program's own pictures.
 #include "app/RadioGroup.h"
 #include "app/Temas.h"
 #include "app/uMain.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -309,6 +311,13 @@ private slots:
                  QImage(QStringLiteral(":/icones/seta-baixo-9.png")).convertToFormat(QImage::Format_ARGB32));
         QCOMPARE(seta.pixmap(QSize(7, 7), 2.0).size(), QSize(14, 14));
         QVERIFY(QIcon(QStringLiteral(":/tema/nenhum.icone")).isNull());
+        // The file itself, as the style sheet reads it for its size: Qt's PNG reader through the
+        // program's reader for the suffix.
+        QImageReader leitor(QStringLiteral(":/tema/seta-cima.icone"));
+        const QImage lida = leitor.read();
+        QVERIFY2(!lida.isNull(), qPrintable(leitor.errorString()));
+        QCOMPARE(lida.convertToFormat(QImage::Format_ARGB32),
+                 QImage(QStringLiteral(":/icones/seta-cima-9.png")).convertToFormat(QImage::Format_ARGB32));
     }
 };
 
