@@ -15,6 +15,7 @@ QIconEngine *MotorIconePng::clone() const
 {
     auto *copia = new MotorIconePng(m_arquivos);
     copia->m_lidos = m_lidos;
+    copia->m_geradas = m_geradas;
     return copia;
 }
 
@@ -70,14 +71,23 @@ QPixmap MotorIconePng::pixmap(const QSize &tamanho, QIcon::Mode modo, QIcon::Sta
         imagem = imagem.scaled(final, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (modo != QIcon::Normal && !imagem.isNull()) {
         // Greyed (disabled) and highlighted (selected) pictures are made by the style, as for
-        // any other icon.
-        QStyleOption opcao;
-        opcao.palette = QGuiApplication::palette();
-        if (QStyle *estilo = QApplication::style()) {
+        // any other icon, once for each palette and style.
+        QStyle *estilo = QApplication::style();
+        const QPalette paleta = QGuiApplication::palette();
+        for (const Gerada &g : std::as_const(m_geradas))
+            if (g.arquivo == i && g.tamanho == final && g.modo == modo && g.paleta == paleta.cacheKey() && g.estilo == estilo)
+                return g.imagem;
+        if (estilo) {
+            QStyleOption opcao;
+            opcao.palette = paleta;
             const QPixmap gerada = estilo->generatedIconPixmap(modo, imagem, &opcao);
             if (!gerada.isNull())
                 imagem = gerada;
         }
+        // A few sizes and modes per icon: the oldest goes first.
+        if (m_geradas.size() >= 8)
+            m_geradas.removeFirst();
+        m_geradas.append({i, final, modo, paleta.cacheKey(), estilo, imagem});
     }
     return imagem;
 }

@@ -30,4 +30,16 @@ private:
 
     QList<Arquivo> m_arquivos;
     QList<QPixmap> m_lidos;  // parallel to m_arquivos; null until read
+
+    // The greyed and highlighted pictures made by the style, kept for the next paint; made again
+    // when the palette or the style changes.
+    struct Gerada {
+        int arquivo;
+        QSize tamanho;
+        QIcon::Mode modo;
+        qint64 paleta;
+        const void *estilo;
+        QPixmap imagem;
+    };
+    QList<Gerada> m_geradas;
 };

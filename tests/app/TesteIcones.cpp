@@ -137,6 +137,27 @@ private slots:
             }
     }
 
+    // The greyed picture is made once and reused at the next paints (a toolbar of disabled
+    // buttons is painted often), and made again when the palette changes.
+    void cinzaGuardado()
+    {
+        const QIcon icone = Icones::Icone("livro");
+        const QPixmap primeira = icone.pixmap(QSize(24, 24), 1.0, QIcon::Disabled);
+        const QPixmap segunda = icone.pixmap(QSize(24, 24), 1.0, QIcon::Disabled);
+        QVERIFY(!primeira.isNull());
+        QCOMPARE(segunda.cacheKey(), primeira.cacheKey());
+        const QPalette original = QGuiApplication::palette();
+        QPalette escura = original;
+        escura.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+        escura.setColor(QPalette::Base, QColor(0x10, 0x10, 0x10));
+        QApplication::setPalette(escura);
+        const QPixmap outraPaleta = icone.pixmap(QSize(24, 24), 1.0, QIcon::Disabled);
+        QApplication::setPalette(original);
+        QVERIFY(outraPaleta.cacheKey() != primeira.cacheKey());
+        // Another size is a picture of its own.
+        QCOMPARE(icone.pixmap(QSize(16, 16), 1.0, QIcon::Disabled).size(), QSize(16, 16));
+    }
+
     // The menu bar's overflow arrow: Qt's own picture, the right way round, at the size asked.
     void setaDoMenu()
     {
