@@ -74,8 +74,9 @@ QPixmap MotorIconePng::pixmap(const QSize &tamanho, QIcon::Mode modo, QIcon::Sta
         // any other icon, once for each palette and style.
         QStyle *estilo = QApplication::style();
         const QPalette paleta = QGuiApplication::palette();
+        const Gerada procurada{i, final, modo, paleta.cacheKey(), estilo, {}};
         for (const Gerada &g : std::as_const(m_geradas))
-            if (g.arquivo == i && g.tamanho == final && g.modo == modo && g.paleta == paleta.cacheKey() && g.estilo == estilo)
+            if (g.mesma(procurada))
                 return g.imagem;
         if (estilo) {
             QStyleOption opcao;
@@ -87,7 +88,8 @@ QPixmap MotorIconePng::pixmap(const QSize &tamanho, QIcon::Mode modo, QIcon::Sta
         // A few sizes and modes per icon: the oldest goes first.
         if (m_geradas.size() >= 8)
             m_geradas.removeFirst();
-        m_geradas.append({i, final, modo, paleta.cacheKey(), estilo, imagem});
+        m_geradas.append(procurada);
+        m_geradas.last().imagem = imagem;
     }
     return imagem;
 }

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QPixmap>
 
+class QStyle;
+
 // An icon made of PNG files of known sizes, each read (by Qt's own PNG reader, without
 // probing the image plug-ins) only when a size close to it is first asked for. The plain QIcon of
 // a file name reads every file at once and loads every image plug-in installed to learn the
@@ -38,8 +40,14 @@ private:
         QSize tamanho;
         QIcon::Mode modo;
         qint64 paleta;
-        const void *estilo;
+        const QStyle *estilo;
         QPixmap imagem;
+        // Made from the same file, at the same size and mode, with the same palette and style.
+        bool mesma(const Gerada &outra) const
+        {
+            return arquivo == outra.arquivo && tamanho == outra.tamanho && modo == outra.modo
+                   && paleta == outra.paleta && estilo == outra.estilo;
+        }
     };
     QList<Gerada> m_geradas;
 };
