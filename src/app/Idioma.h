@@ -4,7 +4,7 @@
 // whatever language the workstation's system is set to.
 class QCoreApplication;
 
-// Makes pt_BR the default locale and installs Qt's pt_BR translation on the application. Run once,
-// before any window exists. False when the translation file is not there (the program then goes
-// on with Qt's English texts).
+// Makes pt_BR the default locale and installs Qt's pt_BR translation on the application (the file is
+// read when Qt first asks for one of its texts). Run once, before any window exists. False when the
+// translation file is not there (the program then goes on with Qt's English texts).
 bool InstalaPortugues(QCoreApplication &app);

@@ -7,7 +7,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
-#include <QSvgGenerator>
+#include <QFontMetrics>
+#include <QXmlStreamWriter>
 #include <memory>
 
 #include "Carimbo.h"
@@ -56,6 +57,53 @@ QImage Renderiza(const QList<LinhaImagemSelo> &linhas, int escala)
     return imagem;
 }
 
+// The vector picture: the same white cells and texts in screen pixels at 96 dpi, so 220 × 106 is
+// about 58.2 × 28.0 mm; the texts stay text. Written directly (SVG Tiny, as word processors read it):
+// the picture is six rectangles and six lines of text, and a generator would bring a library of its
+// own into the program.
+QByteArray Svg(const QList<LinhaImagemSelo> &linhas, const QString &seloExibicao)
+{
+    const auto milimetros = [](int pixels) { return QString::number(pixels * 25.4 / 96, 'g', 6) + QStringLiteral("mm"); };
+    QByteArray svg;
+    QXmlStreamWriter x(&svg);
+    x.setAutoFormatting(true);
+    x.writeStartDocument();
+    x.writeStartElement(QStringLiteral("svg"));
+    x.writeDefaultNamespace(QStringLiteral("http://www.w3.org/2000/svg"));
+    x.writeAttribute(QStringLiteral("version"), QStringLiteral("1.2"));
+    x.writeAttribute(QStringLiteral("baseProfile"), QStringLiteral("tiny"));
+    x.writeAttribute(QStringLiteral("width"), milimetros(LarguraImagemSelo));
+    x.writeAttribute(QStringLiteral("height"), milimetros(AlturaImagemSelo));
+    // The frame: what falls outside it is cut, as on the screen's picture.
+    x.writeAttribute(QStringLiteral("viewBox"), QStringLiteral("0 0 %1 %2").arg(LarguraImagemSelo).arg(AlturaImagemSelo));
+    x.writeTextElement(QStringLiteral("title"), QStringLiteral("Selo Eletrônico"));
+    x.writeTextElement(QStringLiteral("desc"), seloExibicao);
+    for (const LinhaImagemSelo &l : linhas) {
+        x.writeEmptyElement(QStringLiteral("rect"));
+        x.writeAttribute(QStringLiteral("x"), QString::number(l.x));
+        x.writeAttribute(QStringLiteral("y"), QString::number(l.y));
+        x.writeAttribute(QStringLiteral("width"), QString::number(l.largura));
+        x.writeAttribute(QStringLiteral("height"), QString::number(l.altura));
+        x.writeAttribute(QStringLiteral("fill"), QStringLiteral("#ffffff"));
+        x.writeStartElement(QStringLiteral("text"));
+        x.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+        x.writeAttribute(QStringLiteral("x"), QString::number(l.x));
+        // The baseline, one ascent below the line's top, as the screen's picture draws it.
+        x.writeAttribute(QStringLiteral("y"), QString::number(l.y + QFontMetrics(l.fonte).ascent()));
+        x.writeAttribute(QStringLiteral("font-family"), l.fonte.family());
+        x.writeAttribute(QStringLiteral("font-size"), QString::number(l.fonte.pixelSize()));
+        x.writeAttribute(QStringLiteral("font-weight"), QString::number(l.fonte.weight()));
+        x.writeAttribute(QStringLiteral("font-style"), l.fonte.italic() ? QStringLiteral("italic") : QStringLiteral("normal"));
+        x.writeAttribute(QStringLiteral("fill"), QStringLiteral("#000000"));
+        x.writeCharacters(l.texto);
+        x.writeEndElement();
+    }
+    x.writeEndDocument();
+    if (x.hasError())
+        throw Erro(QStringLiteral("Não foi possível desenhar a imagem do selo."));
+    return svg;
+}
+
 }  // namespace
 
 void DefineEscritorAreaTransferencia(EscritorAreaTransferencia escritor) { EscritorAtual() = std::move(escritor); }
@@ -63,28 +111,9 @@ void DefineEscritorAreaTransferencia(EscritorAreaTransferencia escritor) { Escri
 ImagemSelo CriaImagemSelo(const QString &seloExibicao, int resolucao)
 {
     const QList<LinhaImagemSelo> linhas = LayoutImagemSelo(seloExibicao, resolucao, EnderecoValidacao());
-    const QSize tamanho(LarguraImagemSelo, AlturaImagemSelo);
     ImagemSelo imagem;
 
-    // The vector picture: screen pixels at 96 dpi, so 220 × 106 is about 58.2 × 28.0 mm.
-    QBuffer buffer(&imagem.svg);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator gerador;
-    gerador.setOutputDevice(&buffer);
-    gerador.setSize(tamanho);
-    gerador.setViewBox(QRect(QPoint(0, 0), tamanho));
-    gerador.setResolution(96);
-    gerador.setTitle(QStringLiteral("Selo Eletrônico"));
-    gerador.setDescription(seloExibicao);
-    {
-        QPainter p;
-        if (!p.begin(&gerador))
-            throw Erro(QStringLiteral("Não foi possível desenhar a imagem do selo."));
-        DesenhaImagemSelo(p, linhas);
-        p.end();
-    }
-    buffer.close();
-
+    imagem.svg = Svg(linhas, seloExibicao);
     imagem.png = Renderiza(linhas, EscalaPngSelo);
     imagem.tela = Renderiza(linhas, 1);
     return imagem;

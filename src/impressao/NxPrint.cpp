@@ -48,6 +48,9 @@ QFont FontePixel(const QString &nome, int pixels, bool negrito)
     // Plain advance widths, as the stamp's centring expects: no hinting, no kerning.
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
+    // Set, not left to the painter: a painter fills what a font leaves unset from the application's
+    // font, whose windows' text is drawn unshaped, and the stamp must be drawn as it was measured.
+    f.setStyleStrategy(QFont::PreferDefault);
     return f;
 }
 

@@ -15,5 +15,9 @@ QFont Tahoma(int pixels, bool negrito)
     fonte.setFamilies(familias);
     fonte.setPixelSize(pixels);
     fonte.setBold(negrito);
+    // Latin text needs no shaping: drawn with the face's own advances (no ligatures, no kerning
+    // pairs), as the windows' captions always looked, and a start-up that reads no shaping
+    // tables of the faces (about 0.8 MB less at the first window).
+    fonte.setStyleStrategy(QFont::PreferNoShaping);
     return fonte;
 }

@@ -30,7 +30,7 @@ foreach(esperado
     "Version: ${VERSAO}"
     "Maintainer: [^\n]*<[^\n]+@[^\n]+>"
     "Depends:[^\n]*libqt6widgets6"
-    "Depends:[^\n]*libqt6svg6"
+    "Depends:[^\n]*libqt6printsupport6"
     "Depends:[^\n]*libfbclient2"
     "Depends:[^\n]*libsodium23"
     "Depends:[^\n]*libcurl4"

@@ -5,8 +5,9 @@
 // libarchive) or Qt Network loaded: the version check starts only after the clerk has logged in,
 // so a start whose login is never completed never loads them at all, and the password hashing
 // library waits for the first login too. The pictures, the themes' arrows among them, are read as
-// PNG of a known format (no image plug-in probed, no SVG plug-in), and the first window's texts
-// take their faces from one family.
+// PNG of a known format (no image plug-in probed, no SVG plug-in, no Qt Svg at all: the clipboard
+// picture's SVG is written by the program), the first window's texts take their faces from one
+// family, and Qt's own Portuguese texts, which that window does not show, are not read yet.
 #include "apoio/BancoTeste.h"
 #include "apoio/EstacaoTeste.h"
 #include "app/Aplicacao.h"
@@ -61,6 +62,7 @@ public:
     bool pintou = false;
     QStringList bibliotecas;
     QStringList fontes;
+    QStringList catalogos;  // translation files mapped
     QStringList janelas;
     bool conectado = false;
     bool listaUsuarios = true;  // the registry's user list read
@@ -75,6 +77,7 @@ protected:
             pintou = true;
             bibliotecas = BibliotecasCarregadas();
             fontes = FontesMapeadas();
+            catalogos = ArquivosMapeados([](const QByteArray &linha) { return linha.endsWith(".qm"); });
             for (QWidget *w : QApplication::topLevelWidgets())
                 janelas << QString::fromLatin1(w->metaObject()->className());
             conectado = DM && DM->Conectado();
@@ -143,6 +146,7 @@ private slots:
             // The themes' arrows come from the program's own pictures, not from the SVG plug-ins.
             QVERIFY2(!biblioteca.startsWith(QLatin1String("libqsvg.so")), qPrintable(biblioteca));
             QVERIFY2(!biblioteca.startsWith(QLatin1String("libqsvgicon.so")), qPrintable(biblioteca));
+            QVERIFY2(!biblioteca.startsWith(QLatin1String("libQt6Svg.so")), qPrintable(biblioteca));
             // The password hashing library waits for the first login.
             QVERIFY2(!biblioteca.startsWith(QLatin1String("libsodium.so")), qPrintable(biblioteca));
         }
@@ -152,6 +156,7 @@ private slots:
         const QString familia = vigia.fontes.first().section(u'-', 0, 0).section(u'.', 0, 0);
         for (const QString &fonte : vigia.fontes)
             QVERIFY2(fonte.section(u'-', 0, 0).section(u'.', 0, 0) == familia, qPrintable(vigia.fontes.join(u' ')));
+        QVERIFY2(vigia.catalogos.isEmpty(), qPrintable(vigia.catalogos.join(u' ')));
         // Nobody logged in: by the end of the run the check never started and loaded nothing.
         QCOMPARE(VerificacaoTeste::Inicios(), 0);
         for (const QString &biblioteca : BibliotecasCarregadas()) {

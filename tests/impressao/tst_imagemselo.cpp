@@ -5,6 +5,8 @@
 #include <QXmlStreamReader>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -241,6 +243,59 @@ private slots:
                     tinta = qAlpha(imagem.pixel(x, y)) > 0 && qGray(imagem.pixel(x, y)) < 100;
             QVERIFY(tinta);
         }
+    }
+
+    // The SVG as another program reads it: well-formed whatever the seal's text holds, and drawn by an
+    // SVG renderer with the white cells and the ink of each line where the screen's picture has them.
+    void svgLegivel_data()
+    {
+        QTest::addColumn<QString>("selo");
+        QTest::newRow("selo") << QStringLiteral("XBCD-12345 ABC");
+        QTest::newRow("marcacao") << QStringLiteral("A&B <C> \"D\" 'E'");
+    }
+    void svgLegivel()
+    {
+        QFETCH(QString, selo);
+        const ImagemSelo imagem = CriaImagemSelo(selo, 150);
+        const auto textos = Textos(imagem.svg);
+        QCOMPARE(textos.size(), 6);
+        QCOMPARE(textos[3].texto, selo);
+        QXmlStreamReader leitor(imagem.svg);
+        QString descricao;
+        while (!leitor.atEnd()) {
+            leitor.readNext();
+            if (leitor.isStartElement() && leitor.name() == QLatin1String("desc"))
+                descricao = leitor.readElementText();
+        }
+        QVERIFY2(!leitor.hasError(), qPrintable(leitor.errorString()));
+        QCOMPARE(descricao, selo);
+
+        QSvgRenderer renderizador(imagem.svg);
+        QVERIFY(renderizador.isValid());
+        QCOMPARE(renderizador.viewBox(), QRect(0, 0, 220, 106));
+        QImage desenho(880, 424, QImage::Format_ARGB32_Premultiplied);
+        desenho.fill(Qt::transparent);
+        {
+            QPainter p(&desenho);
+            renderizador.render(&p);
+        }
+        const auto linhas = LayoutImagemSelo(selo, 150, EnderecoValidacao());
+        for (const LinhaImagemSelo &l : linhas) {
+            const QRect celula = QRect(4 * l.x, 4 * l.y, 4 * l.largura, 4 * l.altura).intersected(desenho.rect());
+            if (celula.isEmpty())
+                continue;
+            bool branco = false, tinta = false;
+            for (int y = celula.top(); y <= celula.bottom(); ++y)
+                for (int x = celula.left(); x <= celula.right(); ++x) {
+                    const QRgb c = desenho.pixel(x, y);
+                    branco = branco || (qAlpha(c) == 255 && qGray(c) == 255);
+                    tinta = tinta || (qAlpha(c) == 255 && qGray(c) < 100);
+                }
+            QVERIFY2(branco && tinta, qPrintable(l.texto));
+        }
+        // Outside the cells nothing is painted.
+        if (linhas[0].x > 2)
+            QCOMPARE(qAlpha(desenho.pixel(0, 0)), 0);
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "ImpressoraFalsa.h"
 #include "impressao/NxPrint.h"
 #include "ui/CaixaMensagem.h"
+#include "ui/Fontes.h"
 
 namespace {
 
@@ -251,6 +252,26 @@ private slots:
         QVERIFY(r[1].opaco);
         QCOMPARE(r[1].corFundo, QColor(Qt::white));
         QVERIFY(r[1].celula.width() > r[0].celula.width());
+    }
+
+    // The stamp's texts are measured with their font as built and drawn with it as a painter
+    // completes it from the application's font: the windows' font (unshaped) must not reach them.
+    void fonteDoCarimboForaDaJanela()
+    {
+        const QFont anterior = QApplication::font();
+        QApplication::setFont(Tahoma(11));
+        const QString texto = QStringLiteral("Selo de Fiscalização Eletrônico – fi fl AV To");
+        for (bool negrito : {false, true}) {
+            const QFont carimbo = FonteAlvo(QStringLiteral("Arial"), 7, negrito, 600);
+            QImage folha(64, 64, QImage::Format_ARGB32_Premultiplied);
+            QPainter p(&folha);
+            p.setFont(carimbo);
+            const QFont desenhada = p.font();
+            p.end();
+            QCOMPARE(desenhada.styleStrategy(), carimbo.styleStrategy());
+            QCOMPARE(QFontMetrics(desenhada).horizontalAdvance(texto), QFontMetrics(carimbo).horizontalAdvance(texto));
+        }
+        QApplication::setFont(anterior);
     }
 
     void impressaoDeTresPaginas()
