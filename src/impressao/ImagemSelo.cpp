@@ -2,12 +2,12 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
-#include <QFontMetrics>
 #include <QXmlStreamWriter>
 #include <memory>
 
