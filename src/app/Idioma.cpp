@@ -28,10 +28,8 @@ public:
     QString translate(const char *contexto, const char *texto, const char *desambiguacao, int n) const override
     {
         // Texts may be asked for from any thread.
-        std::call_once(m_lido, [this] {
-            if (!m_catalogo.load(Catalogo, m_pasta))
-                return;  // Qt's English texts then
-        });
+        // A file that cannot be read leaves the catalogue empty: Qt's English texts then.
+        std::call_once(m_lido, [this] { static_cast<void>(m_catalogo.load(Catalogo, m_pasta)); });
         return m_catalogo.translate(contexto, texto, desambiguacao, n);
     }
 

@@ -88,6 +88,8 @@ QList<LinhaImagemSelo> LayoutImagemSelo(const QString &seloExibicao, int resoluc
     return resultado;
 }
 
+int LinhaImagemSelo::linhaDeBase() const { return y + QFontMetrics(fonte).ascent(); }
+
 void DesenhaImagemSelo(QPainter &p, const QList<LinhaImagemSelo> &linhas)
 {
     p.save();
@@ -96,7 +98,7 @@ void DesenhaImagemSelo(QPainter &p, const QList<LinhaImagemSelo> &linhas)
         p.fillRect(QRect(l.x, l.y, l.largura, l.altura), Qt::white);
         p.setFont(l.fonte);
         p.setPen(Qt::black);
-        p.drawText(QPoint(l.x, l.y + QFontMetrics(l.fonte).ascent()), l.texto);
+        p.drawText(QPoint(l.x, l.linhaDeBase()), l.texto);
     }
     p.restore();
 }

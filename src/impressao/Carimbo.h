@@ -45,6 +45,8 @@ struct LinhaImagemSelo {
     int y = 0;
     int largura = 0;  // advance width
     int altura = 0;   // line height measured on "ÇÉ"
+    // The text's baseline: one ascent below the line's top.
+    int linhaDeBase() const;
 };
 constexpr int LarguraImagemSelo = 220;
 constexpr int AlturaImagemSelo = 106;

@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QClipboard>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
@@ -88,8 +87,7 @@ QByteArray Svg(const QList<LinhaImagemSelo> &linhas, const QString &seloExibicao
         x.writeStartElement(QStringLiteral("text"));
         x.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
         x.writeAttribute(QStringLiteral("x"), QString::number(l.x));
-        // The baseline, one ascent below the line's top, as the screen's picture draws it.
-        x.writeAttribute(QStringLiteral("y"), QString::number(l.y + QFontMetrics(l.fonte).ascent()));
+        x.writeAttribute(QStringLiteral("y"), QString::number(l.linhaDeBase()));
         x.writeAttribute(QStringLiteral("font-family"), l.fonte.family());
         x.writeAttribute(QStringLiteral("font-size"), QString::number(l.fonte.pixelSize()));
         x.writeAttribute(QStringLiteral("font-weight"), QString::number(l.fonte.weight()));

@@ -28,6 +28,8 @@ struct TextoSvg {
 
 struct RaizSvg {
     QString largura, altura, viewBox;
+    QString descricao;
+    QString erro;  // the XML reader's, empty when the document is well-formed
 };
 
 QList<TextoSvg> Textos(const QByteArray &svg, RaizSvg *raiz = nullptr)
@@ -35,12 +37,15 @@ QList<TextoSvg> Textos(const QByteArray &svg, RaizSvg *raiz = nullptr)
     QList<TextoSvg> r;
     QXmlStreamReader x(svg);
     while (!x.atEnd()) {
-        if (!x.readNextStartElement())
+        if (x.readNext() != QXmlStreamReader::StartElement)
             continue;
         const QXmlStreamAttributes a = x.attributes();
         if (x.name() == QLatin1String("svg") && raiz) {
-            *raiz = {a.value(QLatin1String("width")).toString(), a.value(QLatin1String("height")).toString(),
-                     a.value(QLatin1String("viewBox")).toString()};
+            raiz->largura = a.value(QLatin1String("width")).toString();
+            raiz->altura = a.value(QLatin1String("height")).toString();
+            raiz->viewBox = a.value(QLatin1String("viewBox")).toString();
+        } else if (x.name() == QLatin1String("desc") && raiz) {
+            raiz->descricao = x.readElementText();
         } else if (x.name() == QLatin1String("text")) {
             TextoSvg t;
             t.x = a.value(QLatin1String("x")).toDouble();
@@ -52,6 +57,8 @@ QList<TextoSvg> Textos(const QByteArray &svg, RaizSvg *raiz = nullptr)
             r.append(t);
         }
     }
+    if (raiz && x.hasError())
+        raiz->erro = x.errorString();
     return r;
 }
 
@@ -257,18 +264,12 @@ private slots:
     {
         QFETCH(QString, selo);
         const ImagemSelo imagem = CriaImagemSelo(selo, 150);
-        const auto textos = Textos(imagem.svg);
+        RaizSvg raiz;
+        const auto textos = Textos(imagem.svg, &raiz);
+        QVERIFY2(raiz.erro.isEmpty(), qPrintable(raiz.erro));
         QCOMPARE(textos.size(), 6);
         QCOMPARE(textos[3].texto, selo);
-        QXmlStreamReader leitor(imagem.svg);
-        QString descricao;
-        while (!leitor.atEnd()) {
-            leitor.readNext();
-            if (leitor.isStartElement() && leitor.name() == QLatin1String("desc"))
-                descricao = leitor.readElementText();
-        }
-        QVERIFY2(!leitor.hasError(), qPrintable(leitor.errorString()));
-        QCOMPARE(descricao, selo);
+        QCOMPARE(raiz.descricao, selo);
 
         QSvgRenderer renderizador(imagem.svg);
         QVERIFY(renderizador.isValid());

@@ -2,6 +2,7 @@
 // printing, zoom and fit, and the preview's sheet.
 #include <QApplication>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QtTest>
 
@@ -259,6 +260,7 @@ private slots:
     void fonteDoCarimboForaDaJanela()
     {
         const QFont anterior = QApplication::font();
+        const auto restaura = qScopeGuard([&] { QApplication::setFont(anterior); });
         QApplication::setFont(Tahoma(11));
         const QString texto = QStringLiteral("Selo de Fiscalização Eletrônico – fi fl AV To");
         for (bool negrito : {false, true}) {
@@ -271,7 +273,6 @@ private slots:
             QCOMPARE(desenhada.styleStrategy(), carimbo.styleStrategy());
             QCOMPARE(QFontMetrics(desenhada).horizontalAdvance(texto), QFontMetrics(carimbo).horizontalAdvance(texto));
         }
-        QApplication::setFont(anterior);
     }
 
     void impressaoDeTresPaginas()
